@@ -4,6 +4,8 @@
 
 #include "ui/Balloons.h"
 #include "ui/Buttons.h"
+#include "ui/Header.h"
+#include "ui/MarouScreen.h"
 #include "ui/ScrollAndShowShadow.h"
 
 void RegisterUiTypes() {
@@ -11,6 +13,8 @@ void RegisterUiTypes() {
   if (done) return;
   done = true;
   constexpr const char* uri = "Tessera.Behaviour";
+  qmlRegisterType<MarouScreen>(uri, 1, 0, "MarouScreen");
+  qmlRegisterType<Header>(uri, 1, 0, "Header");
   qmlRegisterType<ButtonText2>(uri, 1, 0, "ButtonText2");
   qmlRegisterType<ButtonCheckLarge>(uri, 1, 0, "ButtonCheckLarge");
   qmlRegisterType<ButtonWithText>(uri, 1, 0, "ButtonWithText");
