@@ -77,13 +77,9 @@ TimeSource::TimerId TimeSource::after(qint64 ms, QObject* context, std::function
   return id;
 }
 
-void TimeSource::cancel(TimerId id) {
-  pending_.erase(id);
-}
+void TimeSource::cancel(TimerId id) { pending_.erase(id); }
 
-bool TimeSource::isPending(TimerId id) const {
-  return pending_.count(id) != 0;
-}
+bool TimeSource::isPending(TimerId id) const { return pending_.count(id) != 0; }
 
 void TimeSource::tick() {
   const qint64 t = runningMs();
@@ -127,29 +123,19 @@ SystemTimeSource::SystemTimeSource() : startNs_(bootTimeNs()) {
   }
 }
 
-QDateTime SystemTimeSource::now() const {
-  return QDateTime::currentDateTime();
-}
+QDateTime SystemTimeSource::now() const { return QDateTime::currentDateTime(); }
 
-qint64 SystemTimeSource::runningMs() const {
-  return (bootTimeNs() - startNs_) / 1000000;
-}
+qint64 SystemTimeSource::runningMs() const { return (bootTimeNs() - startNs_) / 1000000; }
 
 // ---- ManualTimeSource
 
 ManualTimeSource::ManualTimeSource(QDateTime start) : now_(std::move(start)) {}
 
-QDateTime ManualTimeSource::now() const {
-  return now_;
-}
+QDateTime ManualTimeSource::now() const { return now_; }
 
-qint64 ManualTimeSource::runningMs() const {
-  return running_;
-}
+qint64 ManualTimeSource::runningMs() const { return running_; }
 
-void ManualTimeSource::setNow(const QDateTime& now) {
-  now_ = now;
-}
+void ManualTimeSource::setNow(const QDateTime& now) { now_ = now; }
 
 void ManualTimeSource::advance(qint64 ms, qint64 frameMs) {
   if (frameMs <= 0) frameMs = 16;

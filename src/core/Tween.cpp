@@ -4,9 +4,7 @@
 
 Tween::Tween(QObject* parent) : QObject(parent) {}
 
-Tween::~Tween() {
-  stop();
-}
+Tween::~Tween() { stop(); }
 
 void Tween::start(double from, double to, qint64 durationMs, QEasingCurve easing,
                   std::function<void(double)> onValue, std::function<void()> onDone) {
