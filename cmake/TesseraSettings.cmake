@@ -15,5 +15,11 @@ else()
   set(TESSERA_DEV_OPTIONS 1)
 endif()
 
+# State store: the two character shifts of the key file (key and salt fields).
+# Neither may turn a UUID character into ',' or into a UTF-16 surrogate; the
+# store checks this at compile time.
+set(TESSERA_KEYFILE_SHIFT_A "1234" CACHE STRING "Key-file shift of the key field")
+set(TESSERA_KEYFILE_SHIFT_B "4321" CACHE STRING "Key-file shift of the salt field")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
