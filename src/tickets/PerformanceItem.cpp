@@ -1,6 +1,10 @@
 #include "tickets/PerformanceItem.h"
 
 #include "core/Constants.h"
+#include "core/Etc.h"
+#include "core/PinoDateTime.h"
+#include "core/ScreenController.h"
+#include "tickets/TopCalls.h"
 #include "core/LanguageContoller.h"
 #include "core/MarouScene.h"
 #include "core/PinoColors.h"
@@ -237,10 +241,48 @@ void PerformanceItem::ApplicantWarningResaleCheck(const Ticket& t) {
 
 bool PerformanceItem::WarningResalenAnounceCheck(const Ticket& t) {
   for (const auto& p : t.resale_popup) {
-    if (p.AnnounceTime() <= ctx_.now && ctx_.now < p.AnnounceEndTime()) {
+    if (p.AnnounceTime() <= ctx_.now && ctx_.now < TopCalls::AnnounceEndTime(p)) {
       warning1Text = LanguageContoller::Get(QStringLiteral("TopWarningResaleCheck"));
       return true;
     }
   }
   return false;
+}
+
+// ---------------------------------------------------------------- taps
+
+CellContext CellContext::Current() {
+  CellContext c;
+  c.today = Etc::DateTimeToday();
+  c.now = PinoDateTime::Now();
+  c.loginTel = TopCalls::LoginTel();
+  c.exAppCode = ScreenController::exists() ? ScreenController::instance().UnivLinksExAppCode : QString();
+  c.resalePeriodEnabled = [](const Ticket& t) { return TopCalls::ResalePeriodEnablility(t); };
+  c.resaleStartEnabled = [](const Ticket& t) { return TopCalls::ResaleEnablilityStart(t); };
+  return c;
+}
+
+void PerformanceItem::Click() {
+  if (!Ticket) return;
+  if (ScreenController::SceneChanging)
+    ScreenController::Log(QStringLiteral("PerformanceItem.Click: scene is changing now."));
+  else
+    TopCalls::SetCurrentTicket(Ticket);
+  const ::Ticket& t = *Ticket;
+  if (!TopCalls::IsApplicant() && !t.IsInAccident && t.user_info_flag == 1 && !TopCalls::CustomerDatRecorded()) {
+    TopCalls::ShowCustomerDatAgreementScreen();
+    return;
+  }
+  if (ticketBtnLink == int(MarouScene::Detail) && !t.IsInAccident) {
+    ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true);
+    return;
+  }
+  const bool own = IsOwn(t, ctx_.loginTel);
+  TopCalls::ShowPopupOrChangeScene(
+      Ticket, [] { ScreenController::instance().ChangeScene(MarouScene::Entry, false, true, true); },
+      [own] { TopCalls::ShowInfoDistribureOrReturn(own); });
+}
+
+void PerformanceItem::OptionClick() {
+  TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale, OptionDetail);
 }

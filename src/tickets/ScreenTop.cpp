@@ -52,7 +52,21 @@ ScreenTop::~ScreenTop() { clearBalloons(); }
 
 void ScreenTop::componentComplete() {
   MarouScreen::componentComplete();
-  setObjectName(IsUsed ? QStringLiteral("UsedScreen") : QStringLiteral("TopScreen"));
+  afterFrames(1, [this] { tryStart(); });
+}
+
+void ScreenTop::itemChange(ItemChange change, const ItemChangeData& data) {
+  MarouScreen::itemChange(change, data);
+  if (change != ItemVisibleHasChanged || !data.boolValue || !isComponentComplete()) return;
+  if (!screenStarted_)
+    afterFrames(1, [this] { tryStart(); });
+  else
+    Show();
+}
+
+void ScreenTop::tryStart() {
+  if (screenStarted_ || !isVisible()) return;
+  StartScreen(listView ? listView->height() : height());
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -694,7 +708,7 @@ void ScreenTop::ShowResalePopup() {
       const auto& p = t->resale_popup[i];
       if (now < p.StartTime()) continue;
       const bool startDue = now < p.EndTime() && !p.IsShowedStart;
-      const bool announceDue = p.AnnounceTime() <= now && now < p.AnnounceEndTime() && !p.IsShowedAnnounce;
+      const bool announceDue = p.AnnounceTime() <= now && now < TopCalls::AnnounceEndTime(p) && !p.IsShowedAnnounce;
       if (!announceDue && !startDue) continue;
       const QString id = p.id;
       // The period is found again by id: a refresh may have replaced the list.

@@ -123,6 +123,9 @@ class ScreenTop : public MarouScreen {
 
  protected:
   void componentComplete() override;
+  // The first showing starts the screen (one frame later, once laid out);
+  // later showings rebuild it from the stored lists.
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
@@ -149,6 +152,7 @@ class ScreenTop : public MarouScreen {
   void setPaddingTop(double padding);
   // Runs fn after n displayed frames (never while this screen is gone).
   void afterFrames(int n, std::function<void()> fn);
+  void tryStart();
 
   PerformanceListModel model_;
   CellContext ctx_;

@@ -1,0 +1,92 @@
+import QtQuick
+import Tessera.Behaviour as B
+import "../ui"
+
+// The holder's home: header, news, then the performances grouped by day
+// (UsedScreen.qml is the same layout in Used mode).
+B.ScreenTop {
+    id: screen
+    property var panel
+    width: 750
+    height: parent ? parent.height : 1624
+    header: header
+    scroll: list
+    listView: list
+    balloonTemplate: balloonComponent
+    safeAreaHeaders: [header, list]
+    safeAreaFooters: [list]
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#E5E5E5"
+    }
+    // The status bar area above the header keeps the header's colour.
+    Rectangle {
+        width: parent.width
+        height: header.y + header.height
+        color: "#0074BE"
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.topMargin: 112
+        anchors.bottomMargin: 0
+        clip: true
+        model: screen.model
+        cacheBuffer: 400
+        spacing: 24
+        boundsBehavior: Flickable.StopAtBounds
+        onContentYChanged: screen.OnScrollValueChanged(height, contentHeight, contentY - originY)
+
+        header: Column {
+            width: list.width
+            Item { width: 1; height: 24 }
+            TopNewsArea {
+                width: list.width
+                visible: screen.newsVisible && !screen.isUsed
+                screen: screen
+            }
+            Item {
+                width: list.width
+                height: screen.listPaddingTop
+            }
+            Item { width: 1; height: 0 }
+        }
+        footer: Item { width: list.width; height: 48 }
+
+        delegate: Loader {
+            id: row
+            required property var cell
+            required property int kind
+            x: 24
+            width: list.width - 48
+            sourceComponent: kind === 1 ? messageComponent : cellComponent
+            Component {
+                id: cellComponent
+                PerformanceCell { cell: row.cell; width: row.width }
+            }
+            Component {
+                id: messageComponent
+                TopNoTicketMessage { message: row.cell; width: row.width }
+            }
+        }
+    }
+
+    ScrollAndShowShadow {
+        y: list.y
+        width: parent.width
+        flickable: list
+    }
+
+    Header {
+        id: header
+        y: 0
+        Component.onCompleted: SetTitle(screen.panel ? screen.panel.title : "")
+    }
+
+    Component {
+        id: balloonComponent
+        BalloonHint { width: 540 }
+    }
+}
