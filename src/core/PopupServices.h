@@ -47,6 +47,6 @@ struct PopupServices {
   std::function<QString()> storeLink;
   std::function<QString()> contactFormUrl;
 
-  // Services that stand alone: empty texts, nothing stored, nothing sent.
-  static PopupServices Standalone();
+  // The application's own subsystems where they exist; nothing stored or sent otherwise.
+  static PopupServices Defaults();
 };

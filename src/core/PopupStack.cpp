@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/LanguageContoller.h"
 #include "core/ModalScreen.h"
 #include "core/ScreenError.h"
 #include "core/ScreenInfoScroll.h"
@@ -25,9 +26,9 @@ bool TakesCodeList(int code) {
 }
 }  // namespace
 
-PopupServices PopupServices::Standalone() {
+PopupServices PopupServices::Defaults() {
   PopupServices s;
-  s.text = [](const QString&) { return QString(); };
+  s.text = [](const QString& key) { return LanguageContoller::Get(key); };
   s.serverErrorText = [](int) { return std::optional<QString>(); };
   s.storedSignIn = [] { return SignInSnapshot{}; };
   s.deviceModel = [] { return QSysInfo::productType(); };
@@ -37,7 +38,7 @@ PopupServices PopupServices::Standalone() {
   return s;
 }
 
-PopupStack::PopupStack(QObject* parent) : QObject(parent), services(PopupServices::Standalone()) {}
+PopupStack::PopupStack(QObject* parent) : QObject(parent), services(PopupServices::Defaults()) {}
 
 PopupStack::~PopupStack() = default;
 
