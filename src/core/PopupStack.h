@@ -23,6 +23,7 @@ class ScreenInfoScroll;
 class ScreenLoading;
 class ShortMessageScreen;
 class ModalScreen;
+class ScreenController;
 
 class PopupStack : public QObject {
   Q_OBJECT
@@ -39,6 +40,10 @@ class PopupStack : public QObject {
 
   explicit PopupStack(QObject* parent = nullptr);
   ~PopupStack() override;
+
+  // Gives the scene controller its popup stack (made once) and connects the
+  // controller's popup operations and the stack's services to each other.
+  static PopupStack& Install(ScreenController& sc);
 
   PopupServices services;
 
