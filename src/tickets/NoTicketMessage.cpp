@@ -1,6 +1,6 @@
 #include "tickets/NoTicketMessage.h"
 
-#include "BuildSettings.h"
+#include "core/Constants.h"
 #include "core/LanguageContoller.h"
 #include "core/TimeSource.h"
 #include "platform/BindingAndroidIos.h"
@@ -18,13 +18,13 @@ NoTicketMessage::NoTicketMessage(QObject* parent) : QObject(parent) {
 }
 
 void NoTicketMessage::LinkBtnOnTap0() {
-  BindingAndroidIos::OpenURL(QString::fromUtf8(BuildSettings::TopNoTicketMessageLink0Url));
+  BindingAndroidIos::OpenURL(Constants::TopNoTicketMessageLink0Url());
 }
 void NoTicketMessage::LinkBtnOnTap1() {
-  BindingAndroidIos::OpenURL(QString::fromUtf8(BuildSettings::TopNoTicketMessageLink1Url));
+  BindingAndroidIos::OpenURL(Constants::TopNoTicketMessageLink1Url());
 }
 void NoTicketMessage::LinkBtnOnTap2() {
-  BindingAndroidIos::OpenURL(QString::fromUtf8(BuildSettings::TopNoTicketMessageLink2Url));
+  BindingAndroidIos::OpenURL(Constants::TopNoTicketMessageLink2Url());
 }
 
 void NoTicketMessage::Appeared() {

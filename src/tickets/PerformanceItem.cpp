@@ -2,32 +2,41 @@
 
 #include "core/Constants.h"
 #include "core/Etc.h"
-#include "core/PinoDateTime.h"
-#include "core/ScreenController.h"
-#include "tickets/TopCalls.h"
 #include "core/LanguageContoller.h"
 #include "core/MarouScene.h"
 #include "core/PinoColors.h"
+#include "core/PinoDateTime.h"
 #include "core/PinoEnums.h"
 #include "core/PinoExtensions.h"
+#include "core/ScreenController.h"
+#include "tickets/TopCalls.h"
 
-using Ticket = APIRecords::ResponseTicket;
+using TicketRec = APIRecords::ResponseTicket;
 using Status = APIRecords::EAdmissionStatus;
 
 namespace {
 
-QString kanji(const QDateTime& d) { return PinoExtensions::ToKanjiPattern(d, Constants::DatTimeKanjiFormatDef); }
+QString kanji(const QDateTime& d) {
+  return PinoExtensions::ToKanjiPattern(d, Constants::DatTimeKanjiFormatDef);
+}
 
-bool isStatus(qint32 value, Status s) { return value == static_cast<qint32>(s); }
+bool isStatus(qint32 value, Status s) {
+  return value == static_cast<qint32>(s);
+}
 
 }  // namespace
 
 PerformanceItem::PerformanceItem(bool outer, CellContext context, QObject* parent)
-    : QObject(parent), ticketBtnLink(static_cast<int>(MarouScene::Entry)), outer_(outer), ctx_(std::move(context)) {}
+    : QObject(parent),
+      ticketBtnLink(static_cast<int>(MarouScene::Entry)),
+      outer_(outer),
+      ctx_(std::move(context)) {}
 
-bool PerformanceItem::IsOwn(const Ticket& t, const QString& loginTel) { return t.reservation_user_tell == loginTel; }
+bool PerformanceItem::IsOwn(const TicketRec& t, const QString& loginTel) {
+  return t.reservation_user_tell == loginTel;
+}
 
-bool PerformanceItem::IsTodayStandard(const Ticket& t, const QDateTime& today) {
+bool PerformanceItem::IsTodayStandard(const TicketRec& t, const QDateTime& today) {
   const QDateTime day = t.PerformanceDate();
   if (today == day) return true;
   if (t.admission_end_time.isEmpty()) return false;
@@ -35,7 +44,7 @@ bool PerformanceItem::IsTodayStandard(const Ticket& t, const QDateTime& today) {
   return t.AdmissionEndTime() >= nextDay && today == nextDay;
 }
 
-bool PerformanceItem::IsTodayPeriod(const Ticket& t, const QDateTime& today) {
+bool PerformanceItem::IsTodayPeriod(const TicketRec& t, const QDateTime& today) {
   return t.PerformanceStartDate() <= today && today <= t.PerformanceEndDate();
 }
 
@@ -55,7 +64,7 @@ QList<QObject*> PerformanceItem::innerCells() const {
 void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
   Ticket = ticket;
   if (!ticket) return;
-  const ::Ticket& t = *ticket;
+  const TicketRec& t = *ticket;
   period_ = !t.IsPerformanceTypeStandard();
   externalAppName = t.ExAppShortName();
   externalAppUrl = t.external_app_url;
@@ -76,10 +85,11 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
   timeText.clear();
   if (!period_) {
     if (!t.open_time.isEmpty())
-      timeText += LanguageContoller::Get(QStringLiteral("PerformaceOpenTime")) + QLatin1Char(' ') + t.open_time +
-                  QChar(0x3000);
+      timeText += LanguageContoller::Get(QStringLiteral("PerformaceOpenTime")) + QLatin1Char(' ') +
+                  t.open_time + QChar(0x3000);
     if (!t.start_time.isEmpty())
-      timeText += LanguageContoller::Get(QStringLiteral("PerformaceStartTime")) + QLatin1Char(' ') + t.start_time;
+      timeText +=
+          LanguageContoller::Get(QStringLiteral("PerformaceStartTime")) + QLatin1Char(' ') + t.start_time;
   }
   timeVisible = !timeText.isEmpty();
   setDates(t);
@@ -115,7 +125,7 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
   Q_EMIT changed();
 }
 
-void PerformanceItem::setDates(const Ticket& t) {
+void PerformanceItem::setDates(const TicketRec& t) {
   if (!period_) {
     startDateText = kanji(t.PerformanceDate());
     endDateVisible = false;
@@ -127,7 +137,7 @@ void PerformanceItem::setDates(const Ticket& t) {
   }
 }
 
-void PerformanceItem::setHighlights(const Ticket& t) {
+void PerformanceItem::setHighlights(const TicketRec& t) {
   todayVisible = false;
   highlighted = false;
   if (!period_) {
@@ -167,14 +177,15 @@ void PerformanceItem::showResaleOptions() {
   OptionDetail = true;
 }
 
-void PerformanceItem::WarningAndOptionBtn(const Ticket& t) {
+void PerformanceItem::WarningAndOptionBtn(const TicketRec& t) {
   if (IsOwn(t, ctx_.loginTel)) {
     bool distributable = false;
     if (t.invitation_flag == 1) {
       for (const auto& inv : t.invitation) {
         if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
         if (!isStatus(inv->status, Status::OPEN) && !isStatus(inv->status, Status::RESALE_UNSET)) continue;
-        if (t.bundle == 1 && inv->bundle_status == static_cast<qint32>(PinoEnums::TicketBundleStatus::EXCHANGED))
+        if (t.bundle == 1 &&
+            inv->bundle_status == static_cast<qint32>(PinoEnums::TicketBundleStatus::EXCHANGED))
           continue;
         distributable = true;
         break;
@@ -182,7 +193,8 @@ void PerformanceItem::WarningAndOptionBtn(const Ticket& t) {
     }
     if (distributable) {
       const auto type = t.GetDistributionType();
-      if (type == PinoEnums::DistributionType::Invi_Single || type == PinoEnums::DistributionType::Invi_Batch_UsrInfo)
+      if (type == PinoEnums::DistributionType::Invi_Single ||
+          type == PinoEnums::DistributionType::Invi_Batch_UsrInfo)
         showWarning0(QStringLiteral("TopWarningDistribution"));
       optionVisible = true;
       OptionDistribution = true;
@@ -227,7 +239,7 @@ void PerformanceItem::WarningAndOptionBtn(const Ticket& t) {
   if (!externalAppName.isEmpty() && !externalAppUrl.isEmpty()) optionVisible = true;
 }
 
-void PerformanceItem::ApplicantWarningResaleCheck(const Ticket& t) {
+void PerformanceItem::ApplicantWarningResaleCheck(const TicketRec& t) {
   if (isStatus(t.status, Status::RESALE)) {
     showWarning1(QStringLiteral("TopWarningResale"));
   } else if (isStatus(t.status, Status::RESALE_UNSET) || isStatus(t.status, Status::RESALED)) {
@@ -239,7 +251,7 @@ void PerformanceItem::ApplicantWarningResaleCheck(const Ticket& t) {
   showResaleOptions();
 }
 
-bool PerformanceItem::WarningResalenAnounceCheck(const Ticket& t) {
+bool PerformanceItem::WarningResalenAnounceCheck(const TicketRec& t) {
   for (const auto& p : t.resale_popup) {
     if (p.AnnounceTime() <= ctx_.now && ctx_.now < TopCalls::AnnounceEndTime(p)) {
       warning1Text = LanguageContoller::Get(QStringLiteral("TopWarningResaleCheck"));
@@ -257,8 +269,8 @@ CellContext CellContext::Current() {
   c.now = PinoDateTime::Now();
   c.loginTel = TopCalls::LoginTel();
   c.exAppCode = ScreenController::exists() ? ScreenController::instance().UnivLinksExAppCode : QString();
-  c.resalePeriodEnabled = [](const Ticket& t) { return TopCalls::ResalePeriodEnablility(t); };
-  c.resaleStartEnabled = [](const Ticket& t) { return TopCalls::ResaleEnablilityStart(t); };
+  c.resalePeriodEnabled = [](const TicketRec& t) { return TopCalls::ResalePeriodEnablility(t); };
+  c.resaleStartEnabled = [](const TicketRec& t) { return TopCalls::ResaleEnablilityStart(t); };
   return c;
 }
 
@@ -268,8 +280,9 @@ void PerformanceItem::Click() {
     ScreenController::Log(QStringLiteral("PerformanceItem.Click: scene is changing now."));
   else
     TopCalls::SetCurrentTicket(Ticket);
-  const ::Ticket& t = *Ticket;
-  if (!TopCalls::IsApplicant() && !t.IsInAccident && t.user_info_flag == 1 && !TopCalls::CustomerDatRecorded()) {
+  const TicketRec& t = *Ticket;
+  if (!TopCalls::IsApplicant() && !t.IsInAccident && t.user_info_flag == 1 &&
+      !TopCalls::CustomerDatRecorded()) {
     TopCalls::ShowCustomerDatAgreementScreen();
     return;
   }
@@ -284,5 +297,6 @@ void PerformanceItem::Click() {
 }
 
 void PerformanceItem::OptionClick() {
-  TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale, OptionDetail);
+  TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale,
+                              OptionDetail);
 }

@@ -27,8 +27,12 @@ void PerformanceListModel::append(Row row) {
   endInsertRows();
 }
 
-void PerformanceListModel::appendCell(PerformanceItem* cell) { append({cell, Cell}); }
-void PerformanceListModel::appendMessage(NoTicketMessage* message) { append({message, Message}); }
+void PerformanceListModel::appendCell(PerformanceItem* cell) {
+  append({cell, Cell});
+}
+void PerformanceListModel::appendMessage(NoTicketMessage* message) {
+  append({message, Message});
+}
 
 void PerformanceListModel::clear() {
   if (rows_.isEmpty()) return;

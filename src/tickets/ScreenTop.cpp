@@ -27,9 +27,13 @@ namespace {
 constexpr int kOk = int(PinoEnums::APIStatus::Valid);
 constexpr int kNoResponse = int(PinoEnums::APIStatus::NoResponse);
 
-QDateTime minDate() { return Etc::DateTimeParse(QStringLiteral("0001-01-01 00:00:00"), QStringLiteral("min")); }
+QDateTime minDate() {
+  return PinoDateTime::MinValue();
+}
 
-int cmp(const QDateTime& a, const QDateTime& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int cmp(const QDateTime& a, const QDateTime& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 }  // namespace
 
@@ -46,9 +50,13 @@ void ScreenTop::ResetStaticVar() {
   ticketResponsedAtStart = newsResponsedAtStart = false;
 }
 
-ScreenTop::ScreenTop(QQuickItem* parent) : MarouScreen(parent), model_(this) { CurrentDate = minDate(); }
+ScreenTop::ScreenTop(QQuickItem* parent) : MarouScreen(parent), model_(this) {
+  CurrentDate = minDate();
+}
 
-ScreenTop::~ScreenTop() { clearBalloons(); }
+ScreenTop::~ScreenTop() {
+  clearBalloons();
+}
 
 void ScreenTop::componentComplete() {
   MarouScreen::componentComplete();
@@ -283,8 +291,9 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
   // merge sort copes with it.
   auto sortList = [sortOrder](TicketList& l) {
     if (l.size() > 1)
-      std::stable_sort(l.begin(), l.end(),
-                       [sortOrder](const TicketPtr& a, const TicketPtr& b) { return SortByDate(*a, *b, sortOrder) < 0; });
+      std::stable_sort(l.begin(), l.end(), [sortOrder](const TicketPtr& a, const TicketPtr& b) {
+        return SortByDate(*a, *b, sortOrder) < 0;
+      });
   };
   sortList(TicketsExAppToday);
   sortList(TicketsExAppFuture);
@@ -302,7 +311,8 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
     CurrentDate = minDate();
     if (!TicketsToday.isEmpty()) CreatePerformanceItems(TicketsToday);
   }
-  if (DisplayedCellCount < PageCellMaxNum && !TicketsNotToday.isEmpty()) CreatePerformanceItems(TicketsNotToday);
+  if (DisplayedCellCount < PageCellMaxNum && !TicketsNotToday.isEmpty())
+    CreatePerformanceItems(TicketsNotToday);
   Q_EMIT listChanged();
 
   if (!IsUsed && ScreenController::instance().UnivLinksDoJudge) {
@@ -356,7 +366,8 @@ PerformanceItem* ScreenTop::CreatePerformanceItem(const TicketPtr& ticket) {
     const QDateTime today = ctx_.today;
     // Admission that ran past midnight into today starts a group of its own.
     const bool lateAdmission = !t.admission_end_time.isEmpty() && day < today &&
-                               t.AdmissionEndTime().date().day() != day.date().day() && !(day.addDays(1) > today);
+                               t.AdmissionEndTime().date().day() != day.date().day() &&
+                               !(day.addDays(1) > today);
     if (!CurrentDParent || day != CurrentDate || lateAdmission) {
       PerformanceItem* cell = newOuterCell(ticket);
       CurrentDParent = cell;
@@ -394,7 +405,8 @@ void ScreenTop::OnScrollValueChanged(double viewportHeight, double contentHeight
     if (list->isEmpty()) continue;
     CreatePerformanceItem(list->takeFirst());
     ++DisplayedCellCount;
-    if (list->isEmpty() && (list == &TicketsExAppToday || list == &TicketsExAppFuture)) CurrentDate = minDate();
+    if (list->isEmpty() && (list == &TicketsExAppToday || list == &TicketsExAppFuture))
+      CurrentDate = minDate();
     break;
   }
   ShortRelayout();
@@ -418,7 +430,9 @@ void ScreenTop::DeletePerformances() {
   Q_EMIT listChanged();
 }
 
-bool ScreenTop::showsCellsOrMessage() const { return model_.count() > 0; }
+bool ScreenTop::showsCellsOrMessage() const {
+  return model_.count() > 0;
+}
 
 NoTicketMessage* ScreenTop::noTicketMessage() const {
   for (int i = 0; i < model_.count(); ++i)
@@ -435,11 +449,12 @@ void ScreenTop::afterFrames(int n, std::function<void()> fn) {
   }
   auto remaining = std::make_shared<int>(n);
   auto conn = std::make_shared<QMetaObject::Connection>();
-  *conn = connect(&TimeSource::instance(), &TimeSource::frame, this, [remaining, conn, fn = std::move(fn)](qint64) {
-    if (--*remaining > 0) return;
-    QObject::disconnect(*conn);
-    fn();
-  });
+  *conn = connect(&TimeSource::instance(), &TimeSource::frame, this,
+                  [remaining, conn, fn = std::move(fn)](qint64) {
+                    if (--*remaining > 0) return;
+                    QObject::disconnect(*conn);
+                    fn();
+                  });
 }
 
 void ScreenTop::rebuildLayout() {
@@ -560,7 +575,8 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
     balloon->setVisible(false);
   }
   balloon->setZ(10);
-  balloon->SetText(LanguageContoller::Get(batch ? QStringLiteral("HintTopBatch") : QStringLiteral("HintTopSingle")));
+  balloon->SetText(
+      LanguageContoller::Get(batch ? QStringLiteral("HintTopBatch") : QStringLiteral("HintTopSingle")));
   const double rise = (batch && cell->isPeriod()) ? BalloonRisePeriodBatch : BalloonRise;
   balloon->setX(BalloonX);
   // The balloon's lower edge sits `rise` below the cell's top, pointing into it.
@@ -667,7 +683,9 @@ void ScreenTop::NewsTap(int index) {
   ShowNews();
 }
 
-void ScreenTop::ShowPopUpContactAgreement() { TopCalls::ShowContactAgreementScreen(); }
+void ScreenTop::ShowPopUpContactAgreement() {
+  TopCalls::ShowContactAgreementScreen();
+}
 
 // ------------------------------------------------------------- start-up popups
 
@@ -692,7 +710,7 @@ void ScreenTop::CheckPerformancePopupAtStatup() {
   const QDateTime today = Etc::DateTimeToday();
   for (const TicketPtr& t : available) {
     if (!t || !PerformanceItem::IsOwn(*t, tel) || t->user_info_flag != 1) continue;
-    if (!IsIncludingUntilPerformanceEnd(*t, today) || !PinoExtensions::NotDistributed(*t)) continue;
+    if (!IsIncludingUntilPerformanceEnd(*t, today) || !TopCalls::NotDistributed(*t)) continue;
     TopCalls::ShowPerformancePopupScreen(t, true);
   }
 }
@@ -708,7 +726,8 @@ void ScreenTop::ShowResalePopup() {
       const auto& p = t->resale_popup[i];
       if (now < p.StartTime()) continue;
       const bool startDue = now < p.EndTime() && !p.IsShowedStart;
-      const bool announceDue = p.AnnounceTime() <= now && now < TopCalls::AnnounceEndTime(p) && !p.IsShowedAnnounce;
+      const bool announceDue =
+          p.AnnounceTime() <= now && now < TopCalls::AnnounceEndTime(p) && !p.IsShowedAnnounce;
       if (!announceDue && !startDue) continue;
       const QString id = p.id;
       // The period is found again by id: a refresh may have replaced the list.
@@ -721,9 +740,9 @@ void ScreenTop::ShowResalePopup() {
         }
         TopCalls::Save();
       };
-      TopCalls::AddResalePopupScreen(t, i,
-                                     announceDue ? PinoEnums::ResalePopupType::ANNOUNCE : PinoEnums::ResalePopupType::START,
-                                     markShown);
+      TopCalls::AddResalePopupScreen(
+          t, i, announceDue ? PinoEnums::ResalePopupType::ANNOUNCE : PinoEnums::ResalePopupType::START,
+          markShown);
     }
   }
 }

@@ -16,8 +16,10 @@ void RegisterTicketTypes() {
   RegisterUiTypes();
   constexpr const char* uri = "Tessera.Behaviour";
   qmlRegisterType<ScreenTop>(uri, 1, 0, "ScreenTop");
-  qmlRegisterUncreatableType<PerformanceItem>(uri, 1, 0, "PerformanceItem", QStringLiteral("made by the screen"));
-  qmlRegisterUncreatableType<NoTicketMessage>(uri, 1, 0, "NoTicketMessage", QStringLiteral("made by the screen"));
+  qmlRegisterUncreatableType<PerformanceItem>(uri, 1, 0, "PerformanceItem",
+                                              QStringLiteral("made by the screen"));
+  qmlRegisterUncreatableType<NoTicketMessage>(uri, 1, 0, "NoTicketMessage",
+                                              QStringLiteral("made by the screen"));
   qmlRegisterUncreatableType<PerformanceListModel>(uri, 1, 0, "PerformanceListModel",
                                                    QStringLiteral("owned by the screen"));
   SceneTable::instance().Add(MarouScene::Top, {QUrl(QStringLiteral("qrc:/qml/tickets/TopScreen.qml")), {}});

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "core/Etc.h"
 #include "core/LanguageContoller.h"
+#include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AppInfo.h"
@@ -10,17 +11,32 @@
 namespace TopCalls {
 
 namespace {
-ScreenController& sc() { return ScreenController::instance(); }
+ScreenController& sc() {
+  return ScreenController::instance();
+}
+PopupStack* popups() {
+  return ScreenController::exists() ? ScreenController::instance().popupStack : nullptr;
+}
 constexpr int kNoResponse = int(PinoEnums::APIStatus::NoResponse);
 }  // namespace
 
 // ---------------------------------------------------------------- stored state
 
-const APIRecords::TicketList& AvailableTickets() { return AppInfo::instance().AvailableTickets; }
-const APIRecords::TicketList& UsedTickets() { return AppInfo::instance().UsedTickets; }
-QString LoginTel() { return AppInfo::instance().LoginTel; }
-const QList<APIRecords::ResponseNews>& StoredNews() { return AppInfo::instance().News; }
-QList<APIRecords::ResponseNews>& StoredNewsMutable() { return AppInfo::instance().News; }
+const APIRecords::TicketList& AvailableTickets() {
+  return AppInfo::instance().AvailableTickets;
+}
+const APIRecords::TicketList& UsedTickets() {
+  return AppInfo::instance().UsedTickets;
+}
+QString LoginTel() {
+  return AppInfo::instance().LoginTel;
+}
+const QList<APIRecords::ResponseNews>& StoredNews() {
+  return AppInfo::instance().News;
+}
+QList<APIRecords::ResponseNews>& StoredNewsMutable() {
+  return AppInfo::instance().News;
+}
 
 void ReplaceStoredNews(const QList<APIRecords::ResponseNews>& fresh) {
   auto& info = AppInfo::instance();
@@ -37,8 +53,12 @@ void ReplaceStoredNews(const QList<APIRecords::ResponseNews>& fresh) {
   info.Save();
 }
 
-bool BatchHintShown() { return AppInfo::instance().IsDisplayedTopBatchHint; }
-bool SingleHintShown() { return AppInfo::instance().IsDisplayedTopSingleHint; }
+bool BatchHintShown() {
+  return AppInfo::instance().IsDisplayedTopBatchHint;
+}
+bool SingleHintShown() {
+  return AppInfo::instance().IsDisplayedTopSingleHint;
+}
 
 void SetHintShown(bool batch) {
   auto& info = AppInfo::instance();
@@ -62,7 +82,9 @@ bool CustomerDatRecorded() {
   return recorded.date().year() > 1;
 }
 
-void Save() { AppInfo::instance().Save(); }
+void Save() {
+  AppInfo::instance().Save();
+}
 
 void ShowPendingKeyFileLog() {}
 
@@ -104,18 +126,33 @@ void IntervalCheckOnAppStart(bool, std::function<void()> cb) {
 // ------------------------------------------------------------------ popup stack
 
 void ShowLoadingScreen() {
-  if (sc().ops.ShowLoadingScreen) sc().ops.ShowLoadingScreen(QString(), QString());
+  if (auto* p = popups()) p->ShowLoadingScreen();
 }
 
 void HideLoadingScreen() {
-  if (sc().ops.HideLoadingScreen) sc().ops.HideLoadingScreen();
+  if (auto* p = popups()) p->HideLoadingScreen();
 }
 
-void ShowErrorScreen(int, bool, std::function<void()>) {}
+void ShowErrorScreen(int code, bool ignoreOffline, std::function<void()> onClose) {
+  if (auto* p = popups()) p->ShowErrorScreen(code, ignoreOffline, std::move(onClose));
+}
 
-void ShowErrorDialog(const QString&, const QString&) {}
+void ShowErrorDialog(const QString& title, const QString& message) {
+  if (auto* p = popups()) p->ShowErrorScreen(title, message);
+}
 
-void ShowInfoDistribureOrReturn(bool) {}
+void ShowInfoDistribureOrReturn(bool own) {
+  auto* p = popups();
+  if (!p) return;
+  const QString who = own ? QStringLiteral("Applicant") : QStringLiteral("Fellow");
+  p->ShowInfoScreen(
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDeny%1Title").arg(who)),
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDeny%1Message").arg(who)),
+      ScreenInfo::ONE_AND_CLOSE,
+      [] { ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true); }, {}, true, {},
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDenyBtnTitle")),
+      PinoEnums::PopupHierarchy::Default);
+}
 
 void ShowNewsScreen(const APIRecords::ResponseNews&, PinoEnums::PopupHierarchy) {}
 
@@ -133,21 +170,46 @@ void ShowPopupOrChangeScene(const TicketPtr&, std::function<void()> change, std:
   if (change) change();
 }
 
-bool ResalePopupEnablility(const Ticket&) { return false; }
-bool ResalePeriodEnablility(const Ticket&) { return false; }
-bool ResaleEnablilityStart(const Ticket&) { return false; }
+bool ResalePopupEnablility(const Ticket&) {
+  return false;
+}
+bool ResalePeriodEnablility(const Ticket&) {
+  return false;
+}
+bool ResaleEnablilityStart(const Ticket&) {
+  return false;
+}
 
 void AddResalePopupScreen(const TicketPtr&, qsizetype, PinoEnums::ResalePopupType, std::function<void()>) {}
 
 // ---------------------------------------------------------- platform, diagnostics
 
-void ShowMessageAppLinksPermission() { sc().ShowMessageAppLinksPermission(); }
+void ShowMessageAppLinksPermission() {
+  if (ScreenController::exists()) sc().ShowMessageAppLinksPermission();
+}
 
-void StartRecordingDetection() { BindingAndroidIos::StartRecordingDetection(); }
+void StartRecordingDetection() {
+  BindingAndroidIos::StartRecordingDetection();
+}
 
-void DebugLog(const QString& line) { sc().ShowDebugScreenLog(line); }
+void DebugLog(const QString& line) {
+  if (ScreenController::exists()) sc().ShowDebugScreenLog(line);
+}
 
-// ------------------------------------------------------------------ ticket dates
+// --------------------------------------------------------- ticket predicates, dates
+
+bool NotDistributed(const Ticket& t) {
+  if (t.invitation_flag != 1) return false;
+  for (const auto& inv : t.invitation) {
+    if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
+    if (inv->status != +APIRecords::EAdmissionStatus::OPEN &&
+        inv->status != +APIRecords::EAdmissionStatus::RESALE_UNSET)
+      continue;
+    if (t.isBundle() && inv->bundle_status == int(PinoEnums::TicketBundleStatus::EXCHANGED)) continue;
+    return true;
+  }
+  return false;
+}
 
 QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p) {
   return Etc::DateTimeParse(p.announce_end_time, QStringLiteral("ResalePeriods.announce_end_time"));

@@ -63,7 +63,8 @@ void ShowOptionsScreen(const QString& externalAppName, const QString& externalAp
 void ShowPerformancePopupScreen(const TicketPtr& ticket, bool promptDistribute);
 // Shows the pre-entry popups that are due; `change` runs when none is due or
 // after the positive answer to the last, `refused` after a negative one.
-void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change, std::function<void()> refused);
+void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change,
+                            std::function<void()> refused);
 bool ResalePopupEnablility(const Ticket& ticket);
 bool ResalePeriodEnablility(const Ticket& ticket);
 bool ResaleEnablilityStart(const Ticket& ticket);
@@ -75,7 +76,9 @@ void ShowMessageAppLinksPermission();
 void StartRecordingDetection();
 void DebugLog(const QString& line);
 
-// ---- Ticket dates
+// ---- Ticket predicates and dates
+// Companion seats not yet handed out (the start-up prompt to distribute).
+bool NotDistributed(const Ticket& t);
 QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p);
 // The start time of a standard ticket on its performance day.
 QDateTime ParseStartTime(const Ticket& t);
