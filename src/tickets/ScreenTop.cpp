@@ -561,14 +561,13 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
   }
   BalloonHint* balloon = nullptr;
   if (balloonTemplate) {
-    QObject* obj = balloonTemplate->beginCreate(qmlContext(this));
+    // Without a context of its own the balloon lives in the engine's root context.
+    QObject* obj = balloonTemplate->create(qmlContext(this));
     balloon = qobject_cast<BalloonHint*>(obj);
-    if (!balloon) {
-      delete obj;
-    } else {
+    if (balloon)
       balloon->setParentItem(parentItem);
-      balloonTemplate->completeCreate();
-    }
+    else
+      delete obj;
   }
   if (!balloon) {
     balloon = new BalloonHint(parentItem);
