@@ -1,0 +1,44 @@
+#include "net/SecretMask.h"
+
+#include <QRegularExpression>
+
+namespace SecretMask {
+
+const QStringList& SecretNames() {
+  static const QStringList names = {
+      QStringLiteral("session_id"), QStringLiteral("token"),         QStringLiteral("passcode"),
+      QStringLiteral("onetime_cd"), QStringLiteral("auth_num"),      QStringLiteral("accident_passcode"),
+      QStringLiteral("change_password"), QStringLiteral("password"), QStringLiteral("key"),
+      QStringLiteral("iv"),
+  };
+  return names;
+}
+
+bool IsSecretName(const QString& name) { return SecretNames().contains(name); }
+
+namespace {
+
+const QRegularExpression& secretJsonValue() {
+  static const QRegularExpression re = [] {
+    QStringList escaped;
+    for (const QString& n : SecretNames()) escaped << QRegularExpression::escape(n);
+    // "key" : "value" with JSON escapes inside the value; numbers as well.
+    return QRegularExpression(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?[0-9][0-9.eE+-]*)")
+                                  .arg(escaped.join(QLatin1Char('|'))));
+  }();
+  return re;
+}
+
+}  // namespace
+
+QString Masked(const QString& text, const FormArgs& sent) {
+  QString out = text;
+  out.replace(secretJsonValue(), QStringLiteral("\\1\"%1\"").arg(QLatin1String(Mask)));
+  for (const FormField& field : sent) {
+    if (!IsSecretName(field.name) || !field.value || field.value->isEmpty()) continue;
+    out.replace(*field.value, QLatin1String(Mask));
+  }
+  return out;
+}
+
+}  // namespace SecretMask
