@@ -1,0 +1,112 @@
+#include "core/LanguageContoller.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTexts, "tessera.texts")
+
+const QString kFolder = QStringLiteral("I18N/");
+const QString kSuffix = QStringLiteral(".txt");
+const QString kBacksidePrefix = QStringLiteral("backside_");
+const QString kLicense = QStringLiteral("license");
+const QString kBacksideKey = QStringLiteral("BacksideBody");
+const QString kLicenseKey = QStringLiteral("LicenseBody");
+
+QString withLineBreaks(QStringView value) {
+  QString out = value.toString();
+  out.replace(QLatin1String("\\n"), QLatin1String("\n"));
+  return out;
+}
+
+}  // namespace
+
+LanguageContoller& LanguageContoller::instance() {
+  static LanguageContoller* table = [] {
+    auto* created = new LanguageContoller();
+    created->Activate();
+    return created;
+  }();
+  return *table;
+}
+
+QString LanguageContoller::Get(const QString& key) {
+  return instance().text(key);
+}
+
+QString LanguageContoller::LoadTextFile(const QString& file) {
+  return instance().loadText(file);
+}
+
+LanguageContoller::LanguageContoller(QString resourceRoot, QObject* parent)
+    : QObject(parent), root_(std::move(resourceRoot)) {}
+
+void LanguageContoller::Activate(const QString& language) {
+  language_ = language;
+  loadLineTable();
+  addLongText(kBacksidePrefix + language_, kBacksideKey);
+  addLongText(kLicense, kLicenseKey);
+  Q_EMIT tableChanged();
+}
+
+QString LanguageContoller::loadText(const QString& file) const {
+  QString text;
+  if (!readResource(file + QLatin1Char('_') + language_, &text)) {
+    qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + file;
+    return {};
+  }
+  return text;
+}
+
+LanguageContoller::LineTable LanguageContoller::ParseLineTable(QStringView text) {
+  LineTable table;
+  for (QStringView line : text.split(u'\n')) {
+    if (line.endsWith(u'\r')) line.chop(1);  // "\r\n" files
+    if (line.startsWith(u'#')) continue;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    const QString key = line.left(eq).toString();
+    if (table.values.contains(key)) {
+      table.repeatedKeys << key;
+      continue;
+    }
+    table.values.insert(key, withLineBreaks(line.mid(eq + 1)));
+  }
+  return table;
+}
+
+bool LanguageContoller::readResource(const QString& name, QString* text) const {
+  QFile file(root_ + kFolder + name + kSuffix);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  *text = QString::fromUtf8(file.readAll());
+  if (text->startsWith(QChar(0xFEFF))) text->remove(0, 1);  // editors may add a BOM
+  return true;
+}
+
+void LanguageContoller::loadLineTable() {
+  table_.clear();
+  QString text;
+  if (!readResource(language_, &text)) {
+    qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + language_;
+    if (!readResource(QString::fromLatin1(English), &text)) {
+      qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + QString::fromLatin1(English);
+      return;
+    }
+  }
+  LineTable parsed = ParseLineTable(text);
+  for (const QString& key : parsed.repeatedKeys) {
+    qCWarning(lcTexts).noquote()
+        << QStringLiteral("Text table repeats key %1; its first value is kept").arg(key);
+  }
+  table_ = std::move(parsed.values);
+}
+
+void LanguageContoller::addLongText(const QString& resourceName, const QString& key) {
+  QString text;
+  if (!readResource(resourceName, &text)) {
+    qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + resourceName;
+    return;
+  }
+  table_.insert(key, text);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The text table: every user-visible text of the application, looked up by
+// key. Texts ship as Qt resources under I18N/ (resources/I18N/ in the source
+// tree): a line table per language, plus long texts (ticket back side,
+// licences, terms) that live in files of their own.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class LanguageContoller : public QObject {
+  Q_OBJECT
+ public:
+  // Where the packaged resources are compiled in.
+  static constexpr const char* PackagedRoot = ":/res/";
+  static constexpr const char* Japanese = "ja";
+  static constexpr const char* English = "en";
+
+  // The process-wide table; the first access activates it in Japanese.
+  static LanguageContoller& instance();
+
+  // The text for key, or empty text when no table defines it: a missing text
+  // shows as an empty label, never as its key.
+  static QString Get(const QString& key);
+  // The long text of resource I18N/<file>_<language>, or empty text.
+  static QString LoadTextFile(const QString& file);
+
+  // A table reading from resourceRoot + "I18N/…" (tests point it at fixture
+  // folders); it is empty until activated.
+  explicit LanguageContoller(QString resourceRoot = QString::fromLatin1(PackagedRoot),
+                             QObject* parent = nullptr);
+
+  // Loads the tables of a language ("ja", "en"): the line table (the English
+  // one when the language has none), the ticket back side and the licences.
+  void Activate(const QString& language = QString::fromLatin1(Japanese));
+
+  QString text(const QString& key) const { return table_.value(key); }
+  bool contains(const QString& key) const { return table_.contains(key); }
+  QString loadText(const QString& file) const;
+  const QString& language() const { return language_; }
+  qsizetype size() const { return table_.size(); }
+
+  struct LineTable {
+    QHash<QString, QString> values;
+    // Keys that occurred again after their first line, in file order.
+    QStringList repeatedKeys;
+  };
+  // Reads the line-table format: one "key=value" per line ("\n" or "\r\n"),
+  // the key up to the first "=", untrimmed; lines starting with "#" and lines
+  // without "=" are skipped; a backslash followed by "n" in a value becomes a
+  // line break. A repeated key keeps its FIRST value: later lines cannot
+  // silently replace a text that earlier lines defined, and the rest of the
+  // table still loads.
+  static LineTable ParseLineTable(QStringView text);
+
+ Q_SIGNALS:
+  // The table was (re)loaded, so bound texts must be read again.
+  void tableChanged();
+
+ private:
+  bool readResource(const QString& name, QString* text) const;
+  void loadLineTable();
+  void addLongText(const QString& resourceName, const QString& key);
+
+  QString root_;
+  QString language_;
+  QHash<QString, QString> table_;
+};

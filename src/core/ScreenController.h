@@ -1,0 +1,254 @@
+#pragma once
+// The one long-lived controller of the application: start-up, the scene
+// table, the three scene panels (previous, current, next) side by side, the
+// back history, forward/backward/menu navigation with slide transitions, the
+// back key, deep links, the reload after a long stay in the background,
+// capture protection while the entry scene shows a ticket, and the two data
+// refreshes the ticket screens use. It also holds the popup stack and the
+// server clock (their own classes).
+//
+// Operations that other subsystems carry out (overlays, requests, stored
+// state, texts, screens) are reached through `ops`, filled in by their owners
+// at start-up; an unfilled operation behaves as "nothing there".
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+
+#include "core/MarouScene.h"
+#include "core/PinoEnums.h"
+#include "core/ScenePanel.h"
+
+class QQmlComponent;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class PopupStack;   // the dialog and popup stack
+class ServerClock;  // the server clock and device-clock check
+
+// How a scene's screen is made: the QML layout template and, optionally, the
+// C++ behaviour object. Without a layout the header-only template is used;
+// without a maker the QML root item is the screen object.
+struct SceneTemplate {
+  QUrl layout;
+  std::function<QObject*(ScenePanel* panel)> makeScreen;
+};
+
+// Pairs of scene and template as authored, turned into a dictionary on the
+// first GetTable(). Screens register their scene before the controller starts.
+class SceneTable {
+ public:
+  static SceneTable& instance();
+  void Add(MarouScene scene, SceneTemplate tmpl);
+  const std::map<MarouScene, SceneTemplate>& GetTable();
+
+ private:
+  QList<std::pair<MarouScene, SceneTemplate>> pairs_;
+  std::map<MarouScene, SceneTemplate> table_;
+  bool built_ = false;
+};
+
+// What navigation needs from the other subsystems.
+struct ScreenControllerOps {
+  using StatusCallback = std::function<void(int statusCode)>;
+
+  // ---- Popup stack
+  std::function<bool()> IsLoadingShown;
+  std::function<void(const QString& message, const QString& notice)> ShowLoadingScreen;
+  std::function<void()> HideLoadingScreen;
+  std::function<PinoEnums::WindowBackStatus()> HistoryClosePopup;
+  std::function<bool()> MenuExists;
+  std::function<void()> MenuHistoryBack;
+  std::function<PinoEnums::WindowBackStatus()> HistoryCloseModal;
+  // Information dialog: title, message, primary button title, primary action,
+  // precedence (button mode ONE_AND_CLOSE, hidden on primary).
+  std::function<void(const QString&, const QString&, const QString&, std::function<void()>,
+                     PinoEnums::PopupHierarchy)>
+      ShowInfoOneAndClose;
+  std::function<void()> CloseQrPopup;
+  // ---- Login screens: the tutorial's answer to the back key (0 go on, 1 or
+  // 2 handled, 3 send the application to the background).
+  std::function<int()> LoginTutorialHistoryBack;
+  // ---- Organiser popups: raises the pre-entry popups of the current ticket
+  // when due, `change` running on the confirmation of the last; false when
+  // none are due.
+  std::function<bool(std::function<void()> change)> RaisePreEnterPopups;
+  // ---- Top screen: run its start-up work again on the next showing.
+  std::function<void()> TopAppAtStart;
+  // ---- Requests and stored state
+  std::function<void(StatusCallback)> OfflineProcess;
+  std::function<void(bool isUsed, StatusCallback)> GetTicketData;
+  std::function<void(StatusCallback)> GetAvailableTicketData;
+  std::function<bool()> HasCurrentTicket;
+  std::function<void()> DownloadCurrentCompletionImage;
+  std::function<void()> FetchErrorMessages;
+  std::function<QString()> StoredSessionId;
+  std::function<QString()> StoredAid;
+  std::function<QString()> StoredLoginPhone;
+  std::function<void(const QString& phone, const QString& sessionId, const QString& aid)> StoreDeveloperLogin;
+  std::function<bool()> IsProductionEndpoint;
+  // ---- Texts
+  std::function<QString(const QString& key)> Text;
+};
+
+class ScreenController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int currentScene READ currentSceneValue NOTIFY sceneChanged)
+  Q_PROPERTY(bool sceneChanging READ sceneChanging NOTIFY sceneChanged)
+  Q_PROPERTY(double canvasScaleFactor READ CanvasScaleFactor NOTIFY canvasChanged)
+  Q_PROPERTY(double sceneLocalWidth MEMBER SceneLocalWidth NOTIFY canvasChanged)
+  Q_PROPERTY(bool noInteract READ noInteract NOTIFY noInteractChanged)
+ public:
+  // Becomes the instance; the scene table is taken at this moment.
+  explicit ScreenController(QObject* parent = nullptr);
+  ~ScreenController() override;
+
+  static ScreenController& instance();
+  static bool exists();
+
+  ScreenControllerOps ops;
+  PopupStack* popupStack = nullptr;
+  ServerClock* serverClock = nullptr;
+
+  // ---- Process-wide navigation state
+  static QList<MarouScene> HistoryStack;
+  static bool SceneChanging;
+
+  // ---- Fields
+  double SceneCurrentRTOrgX = 0;
+  double SceneLocalWidth = 750;
+  bool BackWithReList = true;
+  bool ChangeSceneAndUpdateTicketDat = false;
+  bool AvailableTicketLoaded = false;
+  QDateTime reloadTime;
+  QString UnivLinksExAppCode;
+  bool UnivLinksDoJudge = false;
+  PinoEnums::ExAppCode UnivLinksExAppCodeRes = PinoEnums::ExAppCode::INVALID;
+  QString UnivLinksUrl = QStringLiteral("def0");
+  float statusBarHeight = -1;
+  float safeAreaBottom = -1;
+  QPointer<QObject> NowKeyboard;
+  // Development switches (forced off in production builds and with the
+  // production endpoint).
+  bool ScreenCapture = false;
+  bool usePersonalPhoneNumDebug = false;
+  bool useScreenDebugLog = false;
+  bool useErrorLog = true;
+  bool AllowCheatTime = false;
+  bool SmsRetrieverStatusSetTimeout = false;
+  bool useCustomerDatUpdateInterval7Days = false;
+  bool useCustomerDatSave7MonthsAgo = false;
+
+  // ---- Drawing surface and layers
+  // Attaches the window and its scene layer; panels created afterwards get
+  // their QML items. Without it (unit tests) panels have no items.
+  void AttachCanvas(QQuickWindow* window, QQmlEngine* engine, QQuickItem* sceneParent);
+  // Window pixels per layout unit (750 units across), read afresh.
+  double CanvasScaleFactor() const;
+  QQuickItem* Layer(const QString& name) const;
+
+  // ---- Start-up (first frame)
+  void Start();
+
+  // ---- Navigation
+  MarouScene CurrentScene() const { return currentScene_; }
+  int currentSceneValue() const { return int(currentScene_); }
+  bool sceneChanging() const { return SceneChanging; }
+  void ChangeScene(MarouScene sceneNext, bool isBack, bool isTween, bool isPush);
+  void SetScene(MarouScene scene, bool isBack, bool isPush);
+  void BackScene(bool isTween);
+  void NavigatinBarBack(bool isTween);
+  void ChangeSceneByMenu(MarouScene scene);
+  void ChangeSceneLaunchApp();
+  void ChangeSceneLoginToTop();
+  void ShowOnlyLogin();
+  void ShowOnlyLoginPhone();
+  void ShowOnlyLoginSms();
+  void ResetBackHistoryAndChangeSceneWithBack(MarouScene scene, bool isPush);
+  void ResetSceneHistory(MarouScene current);
+  bool ChecktBackIsNext(MarouScene sceneNext) const;
+  void SceneReList(bool isCompletion);
+  void SceneReload(bool isCompulsion);
+  void ContentResetPosOrTransiton();
+  void EntrySceneSetAntiScreenCapture();
+  // The platform's SMS login scene.
+  static MarouScene SmsLoginScene();
+
+  QString MarouSceneToTitle(MarouScene scene) const;
+  static bool SceneDiff(MarouScene scene, const ScenePanel* panel);
+
+  ScenePanel* ScenePrevRT() const { return prev_; }
+  ScenePanel* SceneCurrentRT() const { return cur_; }
+  ScenePanel* SceneNextRT() const { return next_; }
+  QString CurrentPanelName() const { return cur_ ? cur_->objectName() : QString(); }
+
+  // ---- Deep links
+  void StartUpByUniversalLinks(const QString& url, bool isStartup);
+  void SetUniversalLinksParams(const QString& url);
+  void ShowMessageAppLinksPermission();
+
+  // ---- Background and return
+  void ResumeReload(bool pauseStatus, const std::function<void()>& act,
+                    const std::function<void()>& timeNotReachAct = {});
+
+  // ---- Capture protection
+  void SetAntiScreenCapture();
+  void UnsetAntiScreenCapture();
+  void ShowNoCaptureView();
+  void HideNoCaptureView();
+  void ScreenCaptureStatusChanged(const QString& status);
+  void IosStatusBarChangeCallback(const QString&) {}
+
+  // ---- Data refresh
+  void UpdateData(bool isUsed, std::function<void(int)> callback);
+  void UpdateTicketData(std::function<void(int)> callback);
+
+  // ---- Interaction veil, tap sink, diagnostics
+  void SetNoInteract(bool flag);
+  bool noInteract() const { return noInteract_; }
+  Q_INVOKABLE void DoNothing();
+  void ShowDebugScreenLog(const QString& message);
+  QString StoredAid() const;
+  // The log output of navigation ("changeSceneNext: ...").
+  static void Log(const QString& text);
+  // Whether debug lines are shown right now (the instance's switch).
+  static bool UseScreenDebugLogNow();
+
+ Q_SIGNALS:
+  void sceneChanged();
+  void canvasChanged();
+  void noInteractChanged();
+  // Every line of the log output (diagnostics and tests listen).
+  void logWritten(const QString& line);
+
+ private:
+  ScenePanel* InstantiateScene(MarouScene scene);
+  void discard(ScenePanel*& panel);
+  void placeAtRest(ScenePanel* panel, int side, bool visible);  // side −1 previous, 0 current, +1 next
+  void ChangeSceneAnimation(ScenePanel* moving, bool isBack, bool isTween);
+  void ChangeUniqueJobA(ScenePanel* moving, bool isBack);
+  void ChangeUniqueJobB(bool isBack);
+  void SceneChangedJob();
+  bool isEntryPanel(const ScenePanel* panel) const;
+  void switchOffFellowApproval(ScenePanel* entry);
+  void showCurrentPanel();
+  void applyDevelopmentSettings();
+
+  MarouScene currentScene_ = MarouScene::main;
+  ScenePanel* prev_ = nullptr;
+  ScenePanel* cur_ = nullptr;
+  ScenePanel* next_ = nullptr;
+  std::map<MarouScene, SceneTemplate> sceneTable_;
+  QPointer<QQuickWindow> window_;
+  QPointer<QQmlEngine> engine_;
+  QPointer<QQuickItem> sceneParent_;
+  QHash<QString, QQmlComponent*> components_;
+  bool noInteract_ = false;
+  bool started_ = false;
+};

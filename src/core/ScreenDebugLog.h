@@ -1,0 +1,36 @@
+#pragma once
+// The on-screen debug log: every debug line of this run, shown in an overlay
+// when the development switch useScreenDebugLog allows it, and always written
+// to the log output. Never hand it secrets (session ids, tokens, codes, keys).
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcScreenDebug)
+
+class ScreenDebugLog : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString staticLog READ staticLog NOTIFY changed)
+  Q_PROPERTY(bool shown READ shown NOTIFY changed)
+ public:
+  static ScreenDebugLog& instance();
+
+  // Removes a shown overlay; when `enabled`, appends the line and shows the
+  // overlay; always writes the line to the log output.
+  void Write(const QString& message, bool enabled);
+  void Clear();
+  void Hide();
+
+  const QString& staticLog() const { return staticLog_; }
+  bool shown() const { return shown_; }
+
+ Q_SIGNALS:
+  // Every line written, shown or not (tests and the log capture listen).
+  void written(const QString& message);
+  void changed();
+
+ private:
+  QString staticLog_;
+  bool shown_ = false;
+};

@@ -1,0 +1,128 @@
+#include "platform/BindingAndroidIos.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include "platform/NativePlugin.h"
+#include "platform/PhoneInfo.h"
+#include "platform/PlatformBackend.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+
+namespace BindingAndroidIos {
+
+namespace {
+bool g_isAntiScreenCapture = false;
+}
+
+bool IsAntiScreenCapture() {
+  return g_isAntiScreenCapture;
+}
+
+void SetAntiScreenCapture() {
+  if (g_isAntiScreenCapture) return;
+  NativePlugin::instance().setAntiScreenCaptureFlag();
+  g_isAntiScreenCapture = true;
+}
+
+void UnsetAntiScreenCapture() {
+  if (!g_isAntiScreenCapture) return;
+  NativePlugin::instance().unsetAntiScreenCaptureFlag();
+  g_isAntiScreenCapture = false;
+}
+
+void StartRecordingDetection() {
+  if (!PhoneInfo::Android15Api35AndAbove()) return;
+  NativePlugin::instance().SetActivity();
+  NativePlugin::instance().startRecordingDetection();
+}
+
+bool IsCaptured() {
+  return NativePlugin::instance().isCaptured();
+}
+
+void OpenURL(const QString& url) {
+  const QUrl parsed(url, QUrl::StrictMode);
+  if (!parsed.isValid() || parsed.scheme() != QLatin1String("https") || parsed.host().isEmpty()) {
+    qCInfo(lcPlatform) << "refused to open a link that is not https";
+    return;
+  }
+  PlatformBackend::instance().openUrl(parsed);
+}
+
+void MoveToDateSetting() {
+  PlatformBackend::instance().startActivity(QStringLiteral("android.settings.DATE_SETTINGS"), QString());
+}
+
+void Android_MoveToAppDetailSetting() {
+  auto& backend = PlatformBackend::instance();
+  backend.startActivity(QStringLiteral("android.settings.APPLICATION_DETAILS_SETTINGS"),
+                        QStringLiteral("package:") + backend.packageName());
+}
+
+void ShowAndroidHome() {
+  PlatformBackend::instance().moveTaskToBack();
+}
+
+float StatusBarHeight() {
+  return PlatformBackend::instance().statusBarHeight();
+}
+
+float SafeAreaBottom() {
+  return PlatformBackend::instance().safeAreaBottom();
+}
+
+void ResetForTest() {
+  g_isAntiScreenCapture = false;
+}
+
+}  // namespace BindingAndroidIos
+
+namespace ScreenBrightness {
+
+namespace {
+float g_currentBrightness = -1;
+int g_isAutoBrightnessOn = 0;
+const QString kMode = QStringLiteral("screen_brightness_mode");
+const QString kBrightness = QStringLiteral("screen_brightness");
+}  // namespace
+
+float CurrentBrightness() {
+  return g_currentBrightness;
+}
+
+int IsAutoBrightnessOn() {
+  return g_isAutoBrightnessOn;
+}
+
+void Set(float value, bool restore) {
+  auto& backend = PlatformBackend::instance();
+  if (!backend.isAndroid()) return;
+  value = std::clamp(value, 0.0f, 1.0f);
+  if (PhoneInfo::GetSDKLevel() >= PhoneInfo::Android6Api23 && !backend.canWriteSystemSettings()) return;
+  if (!restore) {
+    g_isAutoBrightnessOn = backend.systemSettingInt(kMode);
+    if (g_isAutoBrightnessOn == 1) backend.putSystemSettingInt(kMode, 0);
+  } else if (g_isAutoBrightnessOn == 1) {
+    backend.putSystemSettingInt(kMode, 1);
+  }
+  g_currentBrightness = float(backend.systemSettingInt(kBrightness)) / 255.0f;
+  backend.putSystemSettingInt(kBrightness, int(value * 255));
+  backend.setWindowBrightness(value);
+}
+
+void SetFull() {
+  Set(1.0f, false);
+}
+
+void Restore() {
+  if (g_currentBrightness == -1) return;
+  Set(g_currentBrightness, true);
+}
+
+void ResetForTest() {
+  g_currentBrightness = -1;
+  g_isAutoBrightnessOn = 0;
+}
+
+}  // namespace ScreenBrightness

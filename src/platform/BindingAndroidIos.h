@@ -1,0 +1,43 @@
+#pragma once
+// Display, capture and system-settings operations: the secure window flag,
+// recording detection, opening URLs and settings pages, sending the
+// application to the background, and the display insets.
+
+#include <QString>
+
+namespace BindingAndroidIos {
+
+// True while the secure flag is set (process-wide).
+bool IsAntiScreenCapture();
+// Idempotent: the plugin is called only when the state changes.
+void SetAntiScreenCapture();
+void UnsetAntiScreenCapture();
+// Starts the recording detector (SDK 35 and above only; each call restarts it).
+void StartRecordingDetection();
+bool IsCaptured();
+// Opens an https URL with the system; anything else is refused and logged.
+void OpenURL(const QString& url);
+void MoveToDateSetting();
+void Android_MoveToAppDetailSetting();
+void ShowAndroidHome();
+float StatusBarHeight();
+float SafeAreaBottom();
+
+// Forgets the secure flag (tests start from a fresh process state).
+void ResetForTest();
+
+}  // namespace BindingAndroidIos
+
+namespace ScreenBrightness {
+
+// −1 while nothing was saved.
+float CurrentBrightness();
+int IsAutoBrightnessOn();
+void SetFull();
+void Restore();
+// Clamps to 0..1; `restore` puts back the automatic mode saved by a raise.
+void Set(float value, bool restore);
+
+void ResetForTest();
+
+}  // namespace ScreenBrightness

@@ -1,0 +1,157 @@
+#include "platform/DeviceProfile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+bool readString(const QJsonObject& o, const char* key, QString* out, QString* error) {
+  const auto v = o.value(QLatin1String(key));
+  if (v.isUndefined()) return true;
+  if (!v.isString()) {
+    *error = QStringLiteral("\"%1\" must be a string").arg(QLatin1String(key));
+    return false;
+  }
+  *out = v.toString();
+  return true;
+}
+
+bool readInt(const QJsonObject& o, const char* key, int* out, QString* error) {
+  const auto v = o.value(QLatin1String(key));
+  if (v.isUndefined()) return true;
+  if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble()))) {
+    *error = QStringLiteral("\"%1\" must be an integer").arg(QLatin1String(key));
+    return false;
+  }
+  *out = int(v.toDouble());
+  return true;
+}
+
+bool readFloat(const QJsonObject& o, const char* key, float* out, QString* error) {
+  const auto v = o.value(QLatin1String(key));
+  if (v.isUndefined()) return true;
+  if (!v.isDouble()) {
+    *error = QStringLiteral("\"%1\" must be a number").arg(QLatin1String(key));
+    return false;
+  }
+  *out = float(v.toDouble());
+  return true;
+}
+
+bool readBool(const QJsonObject& o, const char* key, bool* out, QString* error) {
+  const auto v = o.value(QLatin1String(key));
+  if (v.isUndefined()) return true;
+  if (!v.isBool()) {
+    *error = QStringLiteral("\"%1\" must be true or false").arg(QLatin1String(key));
+    return false;
+  }
+  *out = v.toBool();
+  return true;
+}
+
+}  // namespace
+
+bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* error) {
+  QJsonParseError parseError{};
+  const auto doc = QJsonDocument::fromJson(json, &parseError);
+  if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+    *error = doc.isNull() ? QStringLiteral("not JSON: ") + parseError.errorString()
+                          : QStringLiteral("the profile must be a JSON object");
+    return false;
+  }
+  const QJsonObject o = doc.object();
+  DeviceProfile r = *p;
+  if (!readString(o, "platform", &r.platform, error) || !readInt(o, "sdkLevel", &r.sdkLevel, error) ||
+      !readString(o, "packageName", &r.packageName, error) ||
+      !readInt(o, "simSlotCount", &r.simSlotCount, error) || !readInt(o, "simState", &r.simState, error) ||
+      !readBool(o, "contactsReadable", &r.contactsReadable, error) ||
+      !readFloat(o, "statusBarHeight", &r.statusBarHeight, error) ||
+      !readFloat(o, "safeAreaBottom", &r.safeAreaBottom, error) ||
+      !readBool(o, "linkHandlingAllowed", &r.linkHandlingAllowed, error) ||
+      !readBool(o, "hasDomainVerificationService", &r.hasDomainVerificationService, error) ||
+      !readBool(o, "canWriteSettings", &r.canWriteSettings, error) ||
+      !readInt(o, "screenBrightness", &r.screenBrightness, error) ||
+      !readInt(o, "screenBrightnessMode", &r.screenBrightnessMode, error) ||
+      !readBool(o, "captured", &r.captured, error) || !readString(o, "smsMessage", &r.smsMessage, error))
+    return false;
+  if (r.platform != QLatin1String("android") && r.platform != QLatin1String("ios")) {
+    *error = QStringLiteral("\"platform\" must be \"android\" or \"ios\"");
+    return false;
+  }
+  if (o.contains(QLatin1String("phoneNumbers"))) {
+    const auto v = o.value(QLatin1String("phoneNumbers"));
+    if (!v.isArray()) {
+      *error = QStringLiteral("\"phoneNumbers\" must be a list of strings");
+      return false;
+    }
+    r.phoneNumbers.clear();
+    for (const auto& n : v.toArray()) {
+      if (!n.isString()) {
+        *error = QStringLiteral("\"phoneNumbers\" must be a list of strings");
+        return false;
+      }
+      r.phoneNumbers << n.toString();
+    }
+  }
+  if (o.contains(QLatin1String("permissions"))) {
+    const auto v = o.value(QLatin1String("permissions"));
+    if (!v.isObject()) {
+      *error = QStringLiteral("\"permissions\" must map permission names to true or false");
+      return false;
+    }
+    const auto perms = v.toObject();
+    for (auto it = perms.begin(); it != perms.end(); ++it) {
+      if (!it.value().isBool()) {
+        *error = QStringLiteral("\"permissions\" must map permission names to true or false");
+        return false;
+      }
+      r.permissions[it.key()] = it.value().toBool();
+    }
+  }
+  if (o.contains(QLatin1String("contacts"))) {
+    const auto v = o.value(QLatin1String("contacts"));
+    if (!v.isArray()) {
+      *error = QStringLiteral("\"contacts\" must be a list of objects");
+      return false;
+    }
+    for (const auto& c : v.toArray()) {
+      if (!c.isObject()) {
+        *error = QStringLiteral("\"contacts\" must be a list of objects");
+        return false;
+      }
+    }
+    r.contacts = v.toArray();
+  }
+  if (o.contains(QLatin1String("linkHosts"))) {
+    const auto v = o.value(QLatin1String("linkHosts"));
+    if (!v.isObject()) {
+      *error = QStringLiteral("\"linkHosts\" must map host names to 0, 1 or 2");
+      return false;
+    }
+    const auto hosts = v.toObject();
+    for (auto it = hosts.begin(); it != hosts.end(); ++it) {
+      if (!it.value().isDouble()) {
+        *error = QStringLiteral("\"linkHosts\" must map host names to 0, 1 or 2");
+        return false;
+      }
+      r.linkHosts[it.key()] = it.value().toInt();
+    }
+  }
+  *p = r;
+  return true;
+}
+
+bool DeviceProfile::Load(const QString& path, DeviceProfile* profile, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  QString why;
+  if (!FromJson(file.readAll(), profile, &why)) {
+    *error = path + QStringLiteral(": ") + why;
+    return false;
+  }
+  return true;
+}

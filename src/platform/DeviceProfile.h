@@ -1,0 +1,44 @@
+#pragma once
+// The desktop simulator's device: platform, SDK level, own phone numbers, SIM
+// state, permission answers, contacts, display insets and app-link state.
+// Read from the JSON file given with --platform-profile; the built-in default
+// is a recent Android phone with one number and everything allowed.
+
+#include <QJsonArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct DeviceProfile {
+  QString platform = QStringLiteral("android");  // "android" or "ios"
+  int sdkLevel = 34;
+  QString packageName = QStringLiteral("jp.tessera.ticket");
+  QStringList phoneNumbers{QStringLiteral("+819012345678")};
+  int simSlotCount = 1;
+  int simState = 5;  // the Android SIM state value; 5 is ready
+  // Permission name (READ_PHONE_NUMBERS, READ_PHONE_STATE, READ_CONTACTS,
+  // SEND_SMS) -> granted. A missing name is granted.
+  QMap<QString, bool> permissions;
+  QJsonArray contacts;  // the plugin's contacts JSON objects
+  bool contactsReadable = true;
+  float statusBarHeight = 0;
+  float safeAreaBottom = 0;
+  bool linkHandlingAllowed = true;
+  bool hasDomainVerificationService = true;
+  QMap<QString, int> linkHosts;  // host -> 0 none, 1 selected, 2 verified
+  bool canWriteSettings = true;
+  int screenBrightness = 128;    // 0..255
+  int screenBrightnessMode = 0;  // 1 = automatic
+  bool captured = false;         // the screen is being recorded or mirrored
+  // Text of the verification SMS the simulated retriever receives after
+  // listening starts; empty: it never arrives.
+  QString smsMessage;
+
+  bool isAndroid() const { return platform == QLatin1String("android"); }
+  bool isIos() const { return platform == QLatin1String("ios"); }
+
+  // Parses a profile; fields left out keep their defaults. On failure returns
+  // false with a one-line reason in *error.
+  static bool FromJson(const QByteArray& json, DeviceProfile* profile, QString* error);
+  static bool Load(const QString& path, DeviceProfile* profile, QString* error);
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The cipher of the state files: AES-256-CBC with PKCS#7 padding, keyed by
+// PBKDF2-HMAC-SHA1 (1,000 iterations, 48 bytes: key then IV) from the key
+// material of the key file. Deriving is the slow part, so a StateCipher is
+// made once per key material and kept.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+struct KeyMaterial {
+  QString key;
+  QString salt;
+  bool operator==(const KeyMaterial&) const = default;
+};
+
+class StateCipher {
+ public:
+  static constexpr int KeyBytes = 32;
+  static constexpr int IvBytes = 16;
+  static constexpr int Pbkdf2Iterations = 1000;
+
+  enum class SaltEncoding { Utf8, Ascii };
+
+  StateCipher(const unsigned char* key, const unsigned char* iv);
+  // Current files take the salt as UTF-8; the legacy binary file took it as
+  // ASCII (each non-ASCII character became '?').
+  static StateCipher derive(const KeyMaterial& material, SaltEncoding salt = SaltEncoding::Utf8);
+
+  std::optional<QByteArray> encrypt(QByteArrayView plain) const;
+  // On failure (wrong key, bad padding, not whole blocks) *error says why.
+  std::optional<QByteArray> decrypt(QByteArrayView cipher, QString* error = nullptr) const;
+
+  // Standard Base64, "=" padding, no line breaks.
+  static QByteArray toBase64(QByteArrayView bytes);
+  // Strict: any character outside the alphabet fails.
+  static std::optional<QByteArray> fromBase64(QByteArrayView text);
+
+ private:
+  unsigned char key_[KeyBytes];
+  unsigned char iv_[IvBytes];
+};

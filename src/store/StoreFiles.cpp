@@ -1,0 +1,128 @@
+#include "store/StoreFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace StoreFiles {
+namespace {
+
+std::function<bool(const char*)>& faultHook() {
+  static std::function<bool(const char*)> hook;
+  return hook;
+}
+
+bool injected(const char* step) {
+  if (faultHook() && faultHook()(step)) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
+QString failure(const char* step, const QString& path) {
+  return QStringLiteral("%1 %2: %3")
+      .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool writeFully(int fd, const char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size_t(size));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool syncFolder(const QByteArray& dir) {
+  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+QString TempPathFor(const QString& path) {
+  return path + QStringLiteral(".tmp");
+}
+
+QString WriteAtomically(const QString& path, QByteArrayView bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  const QByteArray temp = QFile::encodeName(TempPathFor(path));
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+
+  const int fd =
+      injected("open") ? -1 : ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return failure("open", TempPathFor(path));
+  auto abandon = [&](const char* step) {
+    const QString message = failure(step, path);
+    ::close(fd);
+    ::unlink(temp.constData());
+    return message;
+  };
+  // The temporary may be left over from a killed save with other rights.
+  if (::fchmod(fd, 0600) != 0) return abandon("chmod");
+  if (injected("write") || !writeFully(fd, bytes.data(), bytes.size())) return abandon("write");
+  if (injected("sync") || ::fsync(fd) != 0) return abandon("sync");
+  if (::close(fd) != 0) {
+    const QString message = failure("close", path);
+    ::unlink(temp.constData());
+    return message;
+  }
+  if (injected("rename") || ::rename(temp.constData(), target.constData()) != 0) {
+    const QString message = failure("rename", path);
+    ::unlink(temp.constData());
+    return message;
+  }
+  // The new content is in place; a failed folder flush only weakens durability
+  // against power loss, so it is reported but the write stands.
+  if (injected("syncdir") || !syncFolder(folder)) return failure("syncdir", path);
+  return {};
+}
+
+QString SetAside(const QString& path, const QDateTime& when) {
+  const QString base =
+      path + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+  const QByteArray source = QFile::encodeName(path);
+  for (int n = 1; n < 1000; ++n) {
+    const QString aside = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+    const QByteArray dest = QFile::encodeName(aside);
+    // link() never replaces an existing file, so a set-aside file is never lost.
+    if (::link(source.constData(), dest.constData()) == 0) {
+      ::unlink(source.constData());
+      syncFolder(QFile::encodeName(QFileInfo(path).absolutePath()));
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    // Folders without hard links: rename when the name is free.
+    struct stat st;
+    if (::lstat(dest.constData(), &st) == 0) continue;
+    if (::rename(source.constData(), dest.constData()) == 0) return aside;
+    return {};
+  }
+  return {};
+}
+
+bool ReadAll(const QString& path, QByteArray* out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  *out = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+void SetFaultHookForTest(std::function<bool(const char* step)> hook) {
+  faultHook() = std::move(hook);
+}
+
+}  // namespace StoreFiles

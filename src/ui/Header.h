@@ -1,0 +1,41 @@
+#pragma once
+// The header of a screen: logo, title, reload and menu buttons, shadow and
+// background, and the slots of the two information bars.
+
+#include <QQuickItem>
+
+class Header : public QQuickItem {
+  Q_OBJECT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(bool titleVisible READ titleVisible NOTIFY changed)
+  Q_PROPERTY(bool hasTitleLabel MEMBER hasTitleLabel_ NOTIFY changed)
+  Q_PROPERTY(bool shadowVisible READ shadowVisible NOTIFY changed)
+  Q_PROPERTY(bool backgroundVisible READ backgroundVisible NOTIFY changed)
+  Q_PROPERTY(bool menuVisible MEMBER menuVisible_ NOTIFY changed)
+ public:
+  using QQuickItem::QQuickItem;
+
+  // With a title label and a text the text is shown; otherwise the label hides.
+  Q_INVOKABLE void SetTitle(const QString& titleStr);
+  Q_INVOKABLE void ShowShadow(bool use);
+  Q_INVOKABLE void ShowBackground(bool flag);
+  // The menu button was tapped.
+  Q_INVOKABLE void MenuTap();
+
+  QString title() const { return title_; }
+  bool titleVisible() const { return titleVisible_; }
+  bool shadowVisible() const { return shadow_; }
+  bool backgroundVisible() const { return background_; }
+
+ Q_SIGNALS:
+  void changed();
+  void menuRequested();
+
+ private:
+  QString title_;
+  bool hasTitleLabel_ = true;
+  bool titleVisible_ = false;
+  bool shadow_ = true;
+  bool background_ = true;
+  bool menuVisible_ = true;
+};

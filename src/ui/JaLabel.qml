@@ -1,0 +1,13 @@
+import QtQuick
+
+// The label of dialogs and cells: plain text only, wrapped by Qt's line
+// breaking (UAX #14), which keeps Japanese closing brackets and small kana off
+// the start of a line.
+Text {
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    font.family: "Noto Sans CJK JP"
+    font.pixelSize: 28
+    color: "#171513"
+    lineHeight: 1.15
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <rapidjson/document.h>
+
+#include "net/API.h"
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+  QFile file(QStringLiteral(TESSERA_FIXTURES_DIR "/net/") + QLatin1String(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+
+// Collects the lines the tolerant reader reports, for the scope of a test.
+class IssueLines {
+ public:
+  IssueLines() {
+    Json::SetIssueSink([this](const QString& line) { lines << line; });
+  }
+  ~IssueLines() { Json::SetIssueSink(nullptr); }
+  bool any(const QString& part) const {
+    for (const auto& l : lines)
+      if (l.contains(part)) return true;
+    return false;
+  }
+  QStringList lines;
+};
+
+QStringList KeysOf(const QByteArray& json) {
+  rapidjson::Document doc;
+  doc.Parse(json.constData(), static_cast<size_t>(json.size()));
+  QStringList keys;
+  if (!doc.IsObject()) return keys;
+  for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) keys << QString::fromUtf8(m->name.GetString());
+  return keys;
+}
+
+API::ResponseTicket ReadTicket(const QByteArray& json) {
+  API::ResponseTicket ticket;
+  EXPECT_TRUE(Json::Parse(json, ticket)) << json.constData();
+  return ticket;
+}
+
+}  // namespace
+
+TEST(RecordsJson, AnswerFixtureReadsEveryKindOfField) {
+  IssueLines issues;
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(Fixture("answer_two_tickets.json"), answer));
+  EXPECT_TRUE(answer.status);
+  EXPECT_EQ(answer.status_cd, 200);
+  EXPECT_EQ(answer.data.accident_passcode, "4321");
+  ASSERT_TRUE(answer.data.ticket.has_value());
+  ASSERT_EQ(answer.data.ticket->size(), 2);
+
+  const auto& first = *answer.data.ticket->at(0);
+  EXPECT_EQ(first.performance_name, QStringLiteral("春の公演"));
+  EXPECT_EQ(first.price, 8800);
+  ASSERT_EQ(first.invitation.size(), 2);
+  EXPECT_EQ(first.invitation[0]->status, 7);
+  EXPECT_EQ(first.invitation[0]->seat_no, "A-2");
+  ASSERT_EQ(first.popup.size(), 1);
+  EXPECT_EQ(first.popup[0].links.value(0).link_url, "https://example.jp/p1");
+  EXPECT_EQ(first.popup[0].last_displayed_day, "0001-01-01 00:00:00");  // initial value kept
+  EXPECT_EQ(first.passphrase_img, QList<QString>({"a.png", "b.png"}));
+  EXPECT_EQ(first.resale_popup.value(0).id, "S1");
+  EXPECT_EQ(answer.data.ticket->at(1)->status, 2);
+  EXPECT_TRUE(issues.lines.isEmpty()) << issues.lines.join('\n').toStdString();
+}
+
+TEST(RecordsJson, TicketListPresenceIsKeptApartFromEmptiness) {
+  struct Case {
+    const char* json;
+    bool present;
+  };
+  const Case cases[] = {
+      {R"({"status_cd":200,"data":{}})", false},
+      {R"({"status_cd":200,"data":{"ticket":null}})", false},
+      {R"({"status_cd":200,"data":{"ticket":"garbage"}})", false},
+      {R"({"status_cd":200,"data":{"ticket":[]}})", true},
+  };
+  IssueLines issues;
+  for (const auto& c : cases) {
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(QByteArray(c.json), answer)) << c.json;
+    EXPECT_EQ(answer.data.ticket.has_value(), c.present) << c.json;
+    if (c.present) {
+      EXPECT_TRUE(answer.data.ticket->isEmpty()) << c.json;
+    }
+  }
+}
+
+// A value of the wrong kind keeps the field's initial value, says which field,
+// and leaves every other field of the answer readable.
+TEST(RecordsJson, WrongKindsKeepTheInitialValueAndNameTheField) {
+  struct Case {
+    const char* field;
+    const char* value;
+    bool reported;
+    std::function<bool(const API::ResponseTicket&)> holds;
+  };
+  const Case cases[] = {
+      {"price", "4294967296", true, [](const auto& t) { return t.price == 0; }},
+      {"price", "-2147483649", true, [](const auto& t) { return t.price == 0; }},
+      {"price", "\"1200\"", true, [](const auto& t) { return t.price == 0; }},
+      {"price", "12.5", true, [](const auto& t) { return t.price == 0; }},
+      {"price", "1200.0", false, [](const auto& t) { return t.price == 1200; }},
+      {"price", "-2147483648", false, [](const auto& t) { return t.price == INT32_MIN; }},
+      {"price", "null", false, [](const auto& t) { return t.price == 0; }},
+      {"is_root", "1", true, [](const auto& t) { return !t.is_root; }},
+      {"member_no", "5", true, [](const auto& t) { return t.member_no == "" && !t.member_no.isNull(); }},
+      {"performance_name", "{}", true, [](const auto& t) { return t.performance_name.isEmpty(); }},
+      {"invitation", "{}", true, [](const auto& t) { return t.invitation.isEmpty(); }},
+      {"popup", "7", true, [](const auto& t) { return t.popup.isEmpty(); }},
+      {"popup", R"([1, {"id":"P2"}, "x"])", true,
+       [](const auto& t) { return t.popup.size() == 1 && t.popup[0].id == "P2"; }},
+      {"passphrase_img", R"(["a", 3])", true,
+       [](const auto& t) { return t.passphrase_img == QList<QString>{"a"}; }},
+  };
+  for (const auto& c : cases) {
+    IssueLines issues;
+    const QByteArray json =
+        QByteArray(R"({"reservation_no":"R9",")") + c.field + "\":" + c.value + R"(,"status":2})";
+    const auto ticket = ReadTicket(json);
+    EXPECT_TRUE(c.holds(ticket)) << json.constData();
+    EXPECT_EQ(ticket.reservation_no, "R9") << json.constData();
+    EXPECT_EQ(ticket.status, 2) << json.constData();
+    EXPECT_EQ(issues.any(QStringLiteral("ResponseTicket.") + QLatin1String(c.field)), c.reported)
+        << json.constData() << " " << issues.lines.join('|').toStdString();
+  }
+}
+
+TEST(RecordsJson, NestedRecordProblemsNameTheNestedRecord) {
+  IssueLines issues;
+  const auto ticket = ReadTicket(R"({"invitation":[{"status":"used","seat_no":"B-1"}]})");
+  ASSERT_EQ(ticket.invitation.size(), 1);
+  EXPECT_EQ(ticket.invitation[0]->status, 0);
+  EXPECT_EQ(ticket.invitation[0]->seat_no, "B-1");
+  EXPECT_TRUE(issues.any("ResponseInvitation.status"));
+}
+
+TEST(RecordsJson, TextThatIsNoObjectFailsAndLeavesTheRecordAlone) {
+  for (const char* text : {"", "[]", "\"x\"", "{", "{\"status_cd\":200}}", "<html>error</html>", "null"}) {
+    API::Response answer;
+    answer.status_cd = 42;
+    EXPECT_FALSE(Json::Parse(QByteArray(text), answer)) << text;
+    EXPECT_EQ(answer.status_cd, 42) << text;
+  }
+}
+
+TEST(RecordsJson, WritingFollowsDeclarationOrderAndNeverWritesNull) {
+  const QByteArray json = Json::ToJson(API::ResponseTicket{});
+  EXPECT_FALSE(json.contains("null")) << json.constData();
+
+  QStringList expected;
+  for (const auto& field : API::ResponseTicket::JsonFields().fields())
+    expected << QString::fromUtf8(field.key.data(), static_cast<qsizetype>(field.key.size()));
+  EXPECT_EQ(KeysOf(json), expected);
+  EXPECT_EQ(expected.first(), "performance_status");
+  EXPECT_EQ(expected.last(), "IsMyTicket");
+  // Outage marks are re-applied after each load, never stored.
+  EXPECT_FALSE(expected.contains("IsInAccident"));
+  EXPECT_FALSE(expected.contains("AccidentEndDate"));
+
+  EXPECT_TRUE(json.contains(R"("artist_name":"")"));
+  EXPECT_TRUE(json.contains(R"("invitation":[])"));
+  EXPECT_TRUE(json.contains(R"("IsMyTicket":0})"));
+}
+
+TEST(RecordsJson, AbsentOptionalsAreWrittenInTheirEmptyForm) {
+  API::Response answer;
+  const QByteArray json = Json::ToJson(answer);
+  EXPECT_FALSE(json.contains("null")) << json.constData();
+  EXPECT_TRUE(json.contains(R"("ticket":[])")) << json.constData();
+  EXPECT_TRUE(json.contains(R"("version":{"version":"","status":0,"date":"","message":"","error_msg":[]})"))
+      << json.constData();
+
+  API::OfflineDat entry;
+  entry.tickets.push_back(TicketInvitation{});
+  const QByteArray queued = Json::ToJson(entry);
+  EXPECT_TRUE(queued.contains(R"({"tickets":[{"ticket":{"performance_status":0,)")) << queued.constData();
+  EXPECT_FALSE(queued.contains("null"));
+}
+
+TEST(RecordsJson, WrittenTicketReadsBackUnchanged) {
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(Fixture("answer_two_tickets.json"), answer));
+  auto& ticket = *answer.data.ticket->at(0);
+  ticket.is_seat_schedule_show = true;
+  ticket.popup[0].IsChecked = true;
+  ticket.Used = true;
+  ticket.IsMyTicket = 2;
+  ticket.IsInAccident = true;  // not stored
+
+  const QByteArray once = Json::ToJson(ticket);
+  const auto back = ReadTicket(once);
+  EXPECT_EQ(Json::ToJson(back), once);
+  EXPECT_TRUE(back.is_seat_schedule_show);
+  EXPECT_TRUE(back.popup[0].IsChecked);
+  EXPECT_TRUE(back.Used);
+  EXPECT_FALSE(back.IsInAccident);
+}
+
+TEST(RecordsJson, OfflineEntryOfTheApplicantsOwnTicketKeepsNoInvitationAcrossTheFile) {
+  auto ticket = std::make_shared<API::ResponseTicket>();
+  ticket->reservation_no = "R1";
+  ticket->status = 2;
+  auto companion = std::make_shared<API::ResponseInvitation>();
+  companion->invitation_reservation_no = "R1002";
+  companion->status = 0;
+
+  API::OfflineDat entry;
+  entry.tickets.push_back(TicketInvitation{ticket, nullptr, "2024/05/03 18:00:00", "R1001"});
+  entry.tickets.push_back(TicketInvitation{ticket, companion, "2024/05/03 18:00:00", "R1002"});
+  EXPECT_EQ(entry.tickets[0].EntranceStatus(), "2");
+  EXPECT_EQ(entry.tickets[1].EntranceStatus(), "0");
+
+  API::OfflineDat back;
+  ASSERT_TRUE(Json::Parse(Json::ToJson(entry), back));
+  ASSERT_EQ(back.tickets.size(), 2);
+  EXPECT_EQ(back.tickets[0].invitation, nullptr);
+  EXPECT_EQ(back.tickets[0].EntranceStatus(), "2");
+  ASSERT_NE(back.tickets[1].invitation, nullptr);
+  EXPECT_EQ(back.tickets[1].EntranceStatus(), "0");
+  EXPECT_EQ(back.tickets[1].ReservationNo, "R1002");
+}
+
+TEST(RecordsJson, InitialValuesOfTheRecords) {
+  EXPECT_EQ(API::CustomerDat{}.sex, -1);
+  EXPECT_EQ(API::ResponsePopup{}.last_displayed_day, "0001-01-01 00:00:00");
+  EXPECT_FALSE(API::ResponseData{}.ticket.has_value());
+  EXPECT_FALSE(API::ResponseData{}.accident_passcode.isNull());
+  EXPECT_FALSE(API::ResponseTicket{}.member_no.isNull());
+  EXPECT_FALSE(API::ResponseFellow{}.member_no.isNull());
+  EXPECT_TRUE(API::ResponseData{}.session_id.isNull());  // "none" until an answer sets it
+}
+
+TEST(TicketDerived, StandardPerformanceIsTypeZeroOrEmpty) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true}, {"0", true}, {"1", false}, {"2", false}, {" 0", false}};
+  for (const auto& [type, standard] : cases) {
+    API::ResponseTicket t;
+    t.performance_type = QString::fromLatin1(type);
+    EXPECT_EQ(t.IsPerformanceTypeStandard(), standard) << type;
+  }
+}
+
+TEST(TicketDerived, FellowLookups) {
+  API::ResponseTicket t;
+  t.fellow.push_back({"nobody", "", 0, "", false, ""});
+  t.fellow.push_back({"first", "08011112222", 1, "", true, "R1002"});
+  t.fellow.push_back({"second", "08011112222", 2, "", true, "R1002"});
+
+  EXPECT_EQ(t.GetFellowByTel(""), nullptr);  // even though a fellow has an empty number
+  ASSERT_NE(t.GetFellowByTel("08011112222"), nullptr);
+  EXPECT_EQ(t.GetFellowByTel("08011112222")->fellow_user_name, "first");
+  EXPECT_EQ(t.GetFellowByTel("09000000000"), nullptr);
+
+  EXPECT_EQ(t.GetFellowByInvReservationNo(""), nullptr);
+  EXPECT_EQ(t.GetFellowByInvReservationNo("R1002")->fellow_user_name, "first");
+  EXPECT_EQ(t.GetFellowByInvitation(nullptr), nullptr);
+  API::ResponseInvitation inv;
+  inv.invitation_reservation_no = "R1002";
+  EXPECT_EQ(t.GetFellowByInvitation(&inv)->fellow_user_status, 1);
+}
+
+TEST(TicketDerived, ShortNameOfTheExternalApplication) {
+  API::ResponseTicket t;
+  EXPECT_TRUE(t.ExAppShortName().isEmpty());
+  t.external_app_nm = "Long";
+  EXPECT_EQ(t.ExAppShortName(), "Long");
+  t.external_app_short_nm = "S";
+  EXPECT_EQ(t.ExAppShortName(), "S");
+}
+
+TEST(TicketDerived, InvitationValidAdmissionStatus) {
+  for (qint32 status = 0; status <= 8; ++status) {
+    API::ResponseInvitation inv;
+    inv.status = status;
+    EXPECT_EQ(inv.ValidAdmissionStatus(), status != 1 && status != 6 && status != 8) << status;
+  }
+}
