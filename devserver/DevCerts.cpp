@@ -24,7 +24,9 @@ struct CertFree {
 using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 using CertPtr = std::unique_ptr<X509, CertFree>;
 
-KeyPtr newKey() { return KeyPtr(EVP_EC_gen("P-256")); }
+KeyPtr newKey() {
+  return KeyPtr(EVP_EC_gen("P-256"));
+}
 
 bool addExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509V3_CTX ctx;
@@ -51,7 +53,8 @@ bool setSerial(X509* cert) {
   return ok;
 }
 
-CertPtr makeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long days, bool isCa) {
+CertPtr makeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long days,
+                 bool isCa) {
   CertPtr cert(X509_new());
   if (!cert) return nullptr;
   X509_set_version(cert.get(), 2);
@@ -60,9 +63,10 @@ CertPtr makeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* 
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 24L * 3600L);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tessera development"), -1,
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("Tessera development"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
                              -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
   X509* signer = issuer ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   bool ok = addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
@@ -88,15 +92,17 @@ bool writePem(const QString& path, const std::function<int(BIO*)>& write) {
   char* data = nullptr;
   const long size = BIO_get_mem_data(bio, &data);
   QFile file(path);
-  const bool written = ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                       file.write(data, size) == size;
+  const bool written =
+      ok && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data, size) == size;
   BIO_free(bio);
   if (written) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   return written;
 }
 
 bool writeKey(const QString& path, EVP_PKEY* key) {
-  return writePem(path, [key](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
+  return writePem(path, [key](BIO* b) {
+    return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr);
+  });
 }
 
 bool writeCert(const QString& path, X509* cert) {

@@ -6,7 +6,7 @@
 #include <QString>
 
 struct DevCertPaths {
-  QString caCert;      // PEM, what clients trust
+  QString caCert;  // PEM, what clients trust
   QString caKey;
   QString serverCert;  // PEM, for 127.0.0.1 and localhost, signed by the CA
   QString serverKey;

@@ -10,62 +10,146 @@ namespace {
 constexpr const char* kDemoTel = DevService::DemoTel;
 constexpr const char* kFriendTel = "08011112222";
 
-QString day(const QDateTime& t) { return t.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
-QString hm(const QTime& t) { return t.toString(QStringLiteral("HH:mm")); }
+QString day(const QDateTime& t) {
+  return t.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+QString hm(const QTime& t) {
+  return t.toString(QStringLiteral("HH:mm"));
+}
 // Time of day of t on the day of base; past midnight the hours go on (25:30).
 QString hm24(const QDateTime& base, const QDateTime& t) {
   const qint64 days = base.date().daysTo(t.date());
   const qint64 hours = std::max<qint64>(0, days * 24 + t.time().hour());
-  return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(t.time().minute(), 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1:%2")
+      .arg(hours, 2, 10, QLatin1Char('0'))
+      .arg(t.time().minute(), 2, 10, QLatin1Char('0'));
 }
 
 // Every key the ticket lists send, at its initial value, in record order.
 QJsonObject baseTicket() {
   return QJsonObject{
-      {"performance_status", 0}, {"performance_id", 0}, {"performance_detail_id", 0}, {"artist_name", ""},
-      {"performance_type", "0"}, {"performance_start_day", ""}, {"performance_end_day", ""},
-      {"performance_name", ""}, {"place_name", ""}, {"performance_day", ""}, {"off_line", 0},
-      {"invitation_flag", 0}, {"popup_flag", 0}, {"user_info_flag", 0}, {"promoter_code", "P001"},
-      {"performance_num", ""}, {"open_time", ""}, {"start_time", ""}, {"ticket_info", ""},
-      {"reservation_no", ""}, {"seat_partition", "1"}, {"seat_schedule", ""}, {"member_type", ""},
-      {"member_no", ""}, {"admission_link", "0"}, {"child_admission", "0"}, {"admission_type", 1},
-      {"admission_start_time", ""}, {"admission_end_time", ""}, {"external_app_url", ""},
-      {"external_app_cd", ""}, {"external_app_nm", ""}, {"external_app_short_nm", ""}, {"is_root", false},
-      {"ticket_type", ""}, {"seat_type", ""}, {"ticket_type_name", "一般"}, {"seat_type_name", "S席"},
-      {"gate", ""}, {"seat_area", ""}, {"seat_no", ""}, {"price", 0}, {"price_displayed_flag", 0},
-      {"image_last_update", ""}, {"ticket_bar_color", ""}, {"font_color", ""}, {"background_color", ""},
-      {"background_color2", ""}, {"fingerprint_color", ""}, {"snatch_direction", 1}, {"invitation", QJsonArray()},
-      {"reservation_user_name", "デモ 太郎"}, {"reservation_user_tell", kDemoTel}, {"resale_start_time", ""},
-      {"resale_end_time", ""}, {"resale_displayed", "0"}, {"resale_popup", QJsonArray()}, {"completion_time", ""},
-      {"bundle", 0}, {"bundle_status", 0}, {"bundle_type", ""}, {"bundle_name", ""}, {"bundle_button_label", ""},
-      {"bundle_page_title", ""}, {"bundle_background_text_jp", ""}, {"bundle_background_text_en", ""},
-      {"bundle_attention_text", ""}, {"bundle_completion_time", ""}, {"bundle_color", ""}, {"passphrase", ""},
-      {"passphrase_bg", ""}, {"passphrase_img", QJsonArray()}, {"status", 0}, {"reservation_user_no", ""},
-      {"fellow", QJsonArray()}, {"popup", QJsonArray()}, {"is_masked_performance", 0},
+      {"performance_status", 0},
+      {"performance_id", 0},
+      {"performance_detail_id", 0},
+      {"artist_name", ""},
+      {"performance_type", "0"},
+      {"performance_start_day", ""},
+      {"performance_end_day", ""},
+      {"performance_name", ""},
+      {"place_name", ""},
+      {"performance_day", ""},
+      {"off_line", 0},
+      {"invitation_flag", 0},
+      {"popup_flag", 0},
+      {"user_info_flag", 0},
+      {"promoter_code", "P001"},
+      {"performance_num", ""},
+      {"open_time", ""},
+      {"start_time", ""},
+      {"ticket_info", ""},
+      {"reservation_no", ""},
+      {"seat_partition", "1"},
+      {"seat_schedule", ""},
+      {"member_type", ""},
+      {"member_no", ""},
+      {"admission_link", "0"},
+      {"child_admission", "0"},
+      {"admission_type", 1},
+      {"admission_start_time", ""},
+      {"admission_end_time", ""},
+      {"external_app_url", ""},
+      {"external_app_cd", ""},
+      {"external_app_nm", ""},
+      {"external_app_short_nm", ""},
+      {"is_root", false},
+      {"ticket_type", ""},
+      {"seat_type", ""},
+      {"ticket_type_name", "一般"},
+      {"seat_type_name", "S席"},
+      {"gate", ""},
+      {"seat_area", ""},
+      {"seat_no", ""},
+      {"price", 0},
+      {"price_displayed_flag", 0},
+      {"image_last_update", ""},
+      {"ticket_bar_color", ""},
+      {"font_color", ""},
+      {"background_color", ""},
+      {"background_color2", ""},
+      {"fingerprint_color", ""},
+      {"snatch_direction", 1},
+      {"invitation", QJsonArray()},
+      {"reservation_user_name", "デモ 太郎"},
+      {"reservation_user_tell", kDemoTel},
+      {"resale_start_time", ""},
+      {"resale_end_time", ""},
+      {"resale_displayed", "0"},
+      {"resale_popup", QJsonArray()},
+      {"completion_time", ""},
+      {"bundle", 0},
+      {"bundle_status", 0},
+      {"bundle_type", ""},
+      {"bundle_name", ""},
+      {"bundle_button_label", ""},
+      {"bundle_page_title", ""},
+      {"bundle_background_text_jp", ""},
+      {"bundle_background_text_en", ""},
+      {"bundle_attention_text", ""},
+      {"bundle_completion_time", ""},
+      {"bundle_color", ""},
+      {"passphrase", ""},
+      {"passphrase_bg", ""},
+      {"passphrase_img", QJsonArray()},
+      {"status", 0},
+      {"reservation_user_no", ""},
+      {"fellow", QJsonArray()},
+      {"popup", QJsonArray()},
+      {"is_masked_performance", 0},
   };
 }
 
-QJsonObject invitation(const QString& number, const QString& seat, const QString& holder = {}, int status = 0) {
-  return QJsonObject{{"invitation_reservation_no", number}, {"invitation_user_tell", holder}, {"seat_area", "1階 A列"},
-                     {"seat_no", seat}, {"gate", "東ゲート"}, {"ticket_type", ""}, {"seat_type", ""},
-                     {"ticket_type_name", "一般"}, {"seat_type_name", "S席"}, {"ticket_info", ""}, {"price", 8800},
-                     {"completion_time", ""}, {"bundle_type", ""}, {"bundle_name", ""}, {"bundle_status", 0},
-                     {"bundle_completion_time", ""}, {"bundle_color", ""}, {"status", status}};
+QJsonObject invitation(const QString& number, const QString& seat, const QString& holder = {},
+                       int status = 0) {
+  return QJsonObject{{"invitation_reservation_no", number},
+                     {"invitation_user_tell", holder},
+                     {"seat_area", "1階 A列"},
+                     {"seat_no", seat},
+                     {"gate", "東ゲート"},
+                     {"ticket_type", ""},
+                     {"seat_type", ""},
+                     {"ticket_type_name", "一般"},
+                     {"seat_type_name", "S席"},
+                     {"ticket_info", ""},
+                     {"price", 8800},
+                     {"completion_time", ""},
+                     {"bundle_type", ""},
+                     {"bundle_name", ""},
+                     {"bundle_status", 0},
+                     {"bundle_completion_time", ""},
+                     {"bundle_color", ""},
+                     {"status", status}};
 }
 
 QJsonObject fellow(const QString& name, const QString& tel, int status, const QString& invNo) {
-  return QJsonObject{{"fellow_user_name", name}, {"fellow_user_tell", tel}, {"fellow_user_status", status},
-                     {"member_no", ""}, {"hasInvitationUserTel", !invNo.isEmpty()},
+  return QJsonObject{{"fellow_user_name", name},
+                     {"fellow_user_tell", tel},
+                     {"fellow_user_status", status},
+                     {"member_no", ""},
+                     {"hasInvitationUserTel", !invNo.isEmpty()},
                      {"invitation_reservation_no", invNo}};
 }
 
-QJsonObject popup(const QString& id, const QString& title, const QString& text, int timing, int count, int agreement,
-                  const QDateTime& now) {
-  return QJsonObject{{"id", id}, {"title", title}, {"text", text}, {"button_label", "確認しました"},
+QJsonObject popup(const QString& id, const QString& title, const QString& text, int timing, int count,
+                  int agreement, const QDateTime& now) {
+  return QJsonObject{{"id", id},
+                     {"title", title},
+                     {"text", text},
+                     {"button_label", "確認しました"},
                      {"shedule_display_type", "0"},
                      {"schedule_display_startdatetime", DevService::ServerPattern(now.addDays(-1))},
                      {"schedule_display_enddatetime", DevService::ServerPattern(now.addDays(7))},
-                     {"timing_to_display", QString::number(timing)}, {"display_count_type", QString::number(count)},
+                     {"timing_to_display", QString::number(timing)},
+                     {"display_count_type", QString::number(count)},
                      {"popup_agreement_type", QString::number(agreement)},
                      {"links", QJsonArray{QJsonObject{{"link_text", "公演ページ"},
                                                       {"link_url", "https://example.com/performance"}}}}};
@@ -107,10 +191,12 @@ void DevService::SeedSample(const QDateTime& now) {
     t["ticket_bar_color"] = "#3A7BD5";
     t["image_last_update"] = ServerPattern(today);
     t["invitation"] = QJsonArray{invitation("S1001002", "11番"), invitation("S1001003", "12番", kFriendTel)};
-    t["fellow"] = QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1001003"), fellow("同行 一郎", "07033334444", 0, "")};
+    t["fellow"] =
+        QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1001003"), fellow("同行 一郎", "07033334444", 0, "")};
     t["popup"] = QJsonArray{
         popup("P101-1", "ご来場の皆さまへ", "本日の公演は予定どおり開催いたします。", 1, 1, 0, now),
-        popup("P101-2", "入場前のご確認", "入場時は本人確認書類をご用意ください。\n最後までお読みください。", 2, 0, 1, now)};
+        popup("P101-2", "入場前のご確認", "入場時は本人確認書類をご用意ください。\n最後までお読みください。",
+              2, 0, 1, now)};
     add(t);
   }
   // Later today: batch admission, the applicant enters for everyone; the
@@ -217,10 +303,15 @@ void DevService::SeedSample(const QDateTime& now) {
   }
 
   state_.news = QJsonArray{
-      QJsonObject{{"id", 1}, {"title", "アプリを更新しました"}, {"text", "入場画面が見やすくなりました。"},
-                  {"popup_display_flag", "0"}, {"links", QJsonArray()}},
-      QJsonObject{{"id", 2}, {"title", "メンテナンスのお知らせ"},
-                  {"text", "明日 2:00〜4:00 はご利用いただけません。"}, {"popup_display_flag", "1"},
+      QJsonObject{{"id", 1},
+                  {"title", "アプリを更新しました"},
+                  {"text", "入場画面が見やすくなりました。"},
+                  {"popup_display_flag", "0"},
+                  {"links", QJsonArray()}},
+      QJsonObject{{"id", 2},
+                  {"title", "メンテナンスのお知らせ"},
+                  {"text", "明日 2:00〜4:00 はご利用いただけません。"},
+                  {"popup_display_flag", "1"},
                   {"links", QJsonArray{QJsonObject{{"link_text", "詳しく見る"},
                                                    {"link_url", "https://example.com/maintenance"}}}}},
   };
@@ -232,5 +323,6 @@ void DevService::SeedSample(const QDateTime& now) {
   user(QString::fromLatin1(kDemoTel));
   user(QString::fromLatin1(kFriendTel));
   saveLocked();
-  say(QStringLiteral("sample data seeded for %1 and %2").arg(QLatin1String(kDemoTel), QLatin1String(kFriendTel)));
+  say(QStringLiteral("sample data seeded for %1 and %2")
+          .arg(QLatin1String(kDemoTel), QLatin1String(kFriendTel)));
 }

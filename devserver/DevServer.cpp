@@ -46,11 +46,17 @@ DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
   service_ = std::make_unique<DevService>(options_.stateFile, options_.console);
 }
 
-DevServer::~DevServer() { Stop(); }
+DevServer::~DevServer() {
+  Stop();
+}
 
-void DevServer::say(const QString& line) const { options_.console(line); }
+void DevServer::say(const QString& line) const {
+  options_.console(line);
+}
 
-QString DevServer::BaseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+QString DevServer::BaseUrl() const {
+  return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
 
 bool DevServer::Start(QString* error) {
   if (options_.stateFile.isEmpty()) {
@@ -138,7 +144,8 @@ void DevServer::ClearRequests() {
 }
 
 void DevServer::route() {
-  server_->Post(R"(/api/(.+))", [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
+  server_->Post(R"(/api/(.+))",
+                [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
   auto control = [this](const httplib::Request& req, httplib::Response& res) { handleControl(req, res); };
   server_->Post(R"(/__dev/(.+))", control);
   server_->Get(R"(/__dev/(.+))", control);
@@ -169,9 +176,10 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
       return true;
     case DevFault::Kind::Html:
       res.status = 200;
-      res.set_content("<!DOCTYPE html><html><head><title>Maintenance</title></head><body><h1>Maintenance</h1>"
-                      "</body></html>",
-                      "text/html; charset=utf-8");
+      res.set_content(
+          "<!DOCTYPE html><html><head><title>Maintenance</title></head><body><h1>Maintenance</h1>"
+          "</body></html>",
+          "text/html; charset=utf-8");
       return true;
     case DevFault::Kind::Drop:
       // Headers go out, then the connection closes before the promised body.
@@ -179,9 +187,10 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
           64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
       return true;
     case DevFault::Kind::Status: {
-      const QJsonObject envelope{{"status", false}, {"status_cd", fault.value}, {"data", QJsonObject()},
-                                 {"error", QJsonArray()}};
-      res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+      const QJsonObject envelope{
+          {"status", false}, {"status_cd", fault.value}, {"data", QJsonObject()}, {"error", QJsonArray()}};
+      res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
+                      "application/json");
       return true;
     }
   }
@@ -198,7 +207,9 @@ void DevServer::handleApi(const httplib::Request& req, httplib::Response& res) {
                          QByteArray::fromStdString(req.body)});
   }
   if (applyFault(action, res)) {
-    say(QStringLiteral("POST %1 -> injected fault (HTTP %2)").arg(QString::fromStdString(req.path)).arg(res.status));
+    say(QStringLiteral("POST %1 -> injected fault (HTTP %2)")
+            .arg(QString::fromStdString(req.path))
+            .arg(res.status));
     return;
   }
   if (!DevService::IsAction(action)) {
@@ -211,7 +222,9 @@ void DevServer::handleApi(const httplib::Request& req, httplib::Response& res) {
   const QJsonObject envelope = service_->Handle(action, fields);
   res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
                   "application/json; charset=utf-8");
-  say(QStringLiteral("POST %1 -> status_cd %2").arg(QString::fromStdString(req.path)).arg(envelope.value("status_cd").toInt()));
+  say(QStringLiteral("POST %1 -> status_cd %2")
+          .arg(QString::fromStdString(req.path))
+          .arg(envelope.value("status_cd").toInt()));
 }
 
 void DevServer::handleControl(const httplib::Request& req, httplib::Response& res) {
@@ -236,10 +249,12 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(true, QStringLiteral("session check interval set"));
   } else if (what == QLatin1String("sms")) {
     const bool ok = service_->ConfirmSms(param("aid"), param("tel"));
-    reply(ok, ok ? QStringLiteral("sms verified") : QStringLiteral("no sms verification pending for that aid"));
+    reply(ok,
+          ok ? QStringLiteral("sms verified") : QStringLiteral("no sms verification pending for that aid"));
   } else if (what == QLatin1String("call")) {
     const bool ok = service_->ConfirmCall(param("aid"));
-    reply(ok, ok ? QStringLiteral("call verified") : QStringLiteral("no call verification pending for that aid"));
+    reply(ok,
+          ok ? QStringLiteral("call verified") : QStringLiteral("no call verification pending for that aid"));
   } else if (what == QLatin1String("sms-code")) {
     const QString code = service_->OneTimeCodeFor(param("tel"));
     reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no code sent to that number") : code);
@@ -253,8 +268,11 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     service_->SeedSample(QDateTime::currentDateTime());
     reply(true, QStringLiteral("sample data seeded"));
   } else if (what == QLatin1String("state")) {
-    res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(), "application/json; charset=utf-8");
+    res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(),
+                    "application/json; charset=utf-8");
   } else {
-    reply(false, QStringLiteral("controls: fault, version, interval, sms, call, sms-code, limit, session, sample, state"));
+    reply(false,
+          QStringLiteral(
+              "controls: fault, version, interval, sms, call, sms-code, limit, session, sample, state"));
   }
 }

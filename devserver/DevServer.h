@@ -44,8 +44,8 @@ struct DevServerOptions {
 };
 
 struct DevRecordedRequest {
-  QString path;     // as requested, e.g. "/api/news/"
-  QString action;   // without the "/api/" prefix and the final "/"
+  QString path;    // as requested, e.g. "/api/news/"
+  QString action;  // without the "/api/" prefix and the final "/"
   QByteArray contentType;
   QByteArray body;
 };

@@ -54,19 +54,23 @@ bool editFirst(QJsonObject& parent, const char* key, Pred pred, Edit edit) {
   return false;
 }
 
-QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-int num(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toInt(); }
+QString str(const QJsonObject& o, const char* key) {
+  return o.value(QLatin1String(key)).toString();
+}
+int num(const QJsonObject& o, const char* key) {
+  return o.value(QLatin1String(key)).toInt();
+}
 
-bool liveStatus(int status) { return status == 0 || status == 7; }
+bool liveStatus(int status) {
+  return status == 0 || status == 7;
+}
 
 }  // namespace
 
 DevService::DevService(QString statePath, Console console)
     : statePath_(std::move(statePath)), console_(std::move(console)) {
-  state_.version = QJsonObject{{"version", QStringLiteral("0.1.0")},
-                               {"status", 0},
-                               {"date", QString()},
-                               {"message", QString()}};
+  state_.version = QJsonObject{
+      {"version", QStringLiteral("0.1.0")}, {"status", 0}, {"date", QString()}, {"message", QString()}};
   state_.accidentPasscode = QStringLiteral("4649");
 }
 
@@ -85,7 +89,9 @@ const QStringList& DevService::Actions() {
   return actions;
 }
 
-bool DevService::IsAction(const QString& action) { return handlers().count(action) != 0; }
+bool DevService::IsAction(const QString& action) {
+  return handlers().count(action) != 0;
+}
 
 // action -> handler, and whether the action needs a valid session.
 const std::map<QString, std::pair<DevService::Handler, bool>>& DevService::handlers() {
@@ -243,7 +249,8 @@ bool DevService::AddTicketsFromFile(const QString& path, QString* error) {
   std::lock_guard lock(mutex_);
   for (const auto& v : list) {
     const QJsonObject t = v.toObject();
-    std::erase_if(state_.reservations, [&](const QJsonObject& r) { return str(r, "reservation_no") == str(t, "reservation_no"); });
+    std::erase_if(state_.reservations,
+                  [&](const QJsonObject& r) { return str(r, "reservation_no") == str(t, "reservation_no"); });
     state_.reservations.push_back(t);
   }
   saveLocked();
@@ -269,7 +276,9 @@ QString DevService::newDigits(int count) const {
   return out;
 }
 
-QString DevService::ServerPattern(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString DevService::ServerPattern(const QDateTime& t) {
+  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QString DevService::SeatNumber(const QJsonObject& ticket) {
   const QString own = str(ticket, "reservation_user_no");
@@ -285,9 +294,17 @@ QString DevService::telForSession(const QString& sessionId) const {
 QJsonObject& DevService::user(const QString& tel) {
   QJsonObject& u = state_.users[tel];
   if (!u.contains("customer")) {
-    u.insert("customer", QJsonObject{{"last_name", ""}, {"first_name", ""}, {"last_name_kana", ""},
-                                     {"first_name_kana", ""}, {"sex", -1}, {"birthday", ""}, {"email", ""},
-                                     {"postcode", ""}, {"prefecture", ""}, {"city", ""}, {"town_address", ""},
+    u.insert("customer", QJsonObject{{"last_name", ""},
+                                     {"first_name", ""},
+                                     {"last_name_kana", ""},
+                                     {"first_name_kana", ""},
+                                     {"sex", -1},
+                                     {"birthday", ""},
+                                     {"email", ""},
+                                     {"postcode", ""},
+                                     {"prefecture", ""},
+                                     {"city", ""},
+                                     {"town_address", ""},
                                      {"building", ""}});
   }
   return u;
@@ -296,7 +313,8 @@ QJsonObject& DevService::user(const QString& tel) {
 QString DevService::IssueSession(const QString& tel, const QString& aid) {
   std::lock_guard lock(mutex_);
   const QString sid = newSecret(32);
-  state_.sessions[sid] = QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+  state_.sessions[sid] =
+      QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
   user(tel);
   saveLocked();
   return sid;
@@ -351,8 +369,11 @@ QJsonObject* DevService::reservationOfSeat(const QString& seatNo) {
 
 QJsonObject DevService::makeAid(const Call& c, const QString&) {
   const QString aid = QStringLiteral("A") + newSecret(15).toUpper();
-  state_.aids[aid] = QJsonObject{{"device", c.field("device")}, {"os_version", c.field("os_version")},
-                                 {"app_version", c.field("app_version")}, {"tel", ""}, {"verified", false}};
+  state_.aids[aid] = QJsonObject{{"device", c.field("device")},
+                                 {"os_version", c.field("os_version")},
+                                 {"app_version", c.field("app_version")},
+                                 {"tel", ""},
+                                 {"verified", false}};
   return answer(Ok, {{"aid", aid}});
 }
 
@@ -410,7 +431,8 @@ QJsonObject DevService::signUp(const Call& c, const QString&) {
   if (it == state_.aids.end() || !it->second.value("verified").toBool()) return answer(SmsAuthFailed);
   const QString tel = str(it->second, "tel");
   const QString sid = newSecret(32);
-  state_.sessions[sid] = QJsonObject{{"tel", tel}, {"aid", it->first}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+  state_.sessions[sid] =
+      QJsonObject{{"tel", tel}, {"aid", it->first}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
   user(tel);
   say(QStringLiteral("signed up %1").arg(tel));
   return answer(Ok, {{"session_id", sid}, {"tel", tel}});
@@ -425,7 +447,8 @@ QJsonObject DevService::loginAndroid(const Call& c, const QString&) {
     rec.insert("verified", true);
     rec.remove("onetime_cd");
     const QString sid = newSecret(32);
-    state_.sessions[sid] = QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+    state_.sessions[sid] =
+        QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
     user(tel);
     say(QStringLiteral("signed in %1 by sms code").arg(tel));
     return answer(Ok, {{"session_id", sid}, {"tel", tel}});
@@ -444,7 +467,8 @@ bool DevService::ConfirmSms(const QString& aid, const QString& tel) {
   std::lock_guard lock(mutex_);
   const auto it = state_.aids.find(aid);
   const QString digits = digitsOnly(tel);
-  if (it == state_.aids.end() || digits.isEmpty() || str(it->second, "method") != QLatin1String("sms")) return false;
+  if (it == state_.aids.end() || digits.isEmpty() || str(it->second, "method") != QLatin1String("sms"))
+    return false;
   it->second.insert("tel", digits);
   it->second.insert("verified", true);
   saveLocked();
@@ -463,7 +487,8 @@ bool DevService::ConfirmCall(const QString& aid) {
 QString DevService::OneTimeCodeFor(const QString& tel) const {
   std::lock_guard lock(mutex_);
   for (const auto& [aid, rec] : state_.aids)
-    if (str(rec, "tel") == digitsOnly(tel) && !str(rec, "onetime_cd").isEmpty()) return str(rec, "onetime_cd");
+    if (str(rec, "tel") == digitsOnly(tel) && !str(rec, "onetime_cd").isEmpty())
+      return str(rec, "onetime_cd");
   return {};
 }
 
@@ -484,41 +509,63 @@ QJsonObject DevService::listUnused(const Call& c, const QString& tel) {
     for (const auto& v : tickets)
       if (str(v.toObject(), "external_app_cd") == code) flag = QStringLiteral("1");
   }
-  return answer(Ok, {{"ticket", tickets}, {"accident_passcode", state_.accidentPasscode}, {"external_app_cd_flag", flag}});
+  return answer(
+      Ok,
+      {{"ticket", tickets}, {"accident_passcode", state_.accidentPasscode}, {"external_app_cd_flag", flag}});
 }
 
 QJsonObject DevService::listUsed(const Call&, const QString& tel) {
   return answer(Ok, {{"ticket", ticketsFor(tel, true)}, {"accident_passcode", state_.accidentPasscode}});
 }
 
-QJsonObject DevService::newsList(const Call&, const QString&) { return answer(Ok, {{"news", state_.news}}); }
+QJsonObject DevService::newsList(const Call&, const QString&) {
+  return answer(Ok, {{"news", state_.news}});
+}
 
-QJsonObject DevService::completion(const Call& c, const QString& tel) { return completeSeat(c, tel, false); }
-QJsonObject DevService::bundleCompletion(const Call& c, const QString& tel) { return completeSeat(c, tel, true); }
+QJsonObject DevService::completion(const Call& c, const QString& tel) {
+  return completeSeat(c, tel, false);
+}
+QJsonObject DevService::bundleCompletion(const Call& c, const QString& tel) {
+  return completeSeat(c, tel, true);
+}
 
+// Several seat numbers may come joined by ","; the entry is all or nothing.
 QJsonObject DevService::completeSeat(const Call& c, const QString& tel, bool bundle) {
-  const QString seat = c.field("invitation_reservation_no");
-  QJsonObject* r = reservationOfSeat(seat);
-  if (!r) return answer(ReservationUnknown);
-  const bool buyer = str(*r, "reservation_user_tell") == tel;
+  const QStringList seats = c.field("invitation_reservation_no").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (seats.isEmpty()) return answer(ReservationUnknown);
   QString when = c.field("completion_time");
-  if (!QDateTime::fromString(when, QStringLiteral("yyyy/MM/dd HH:mm:ss")).isValid() &&
-      !QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
-    when = ServerPattern(QDateTime::currentDateTime());
-  else
-    when = ServerPattern(QDateTime::fromString(when.replace(QLatin1Char('/'), QLatin1Char('-')),
-                                               QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  when.replace(QLatin1Char('/'), QLatin1Char('-'));
+  const QDateTime at = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  when = ServerPattern(at.isValid() ? at : QDateTime::currentDateTime());
+  const std::vector<QJsonObject> before = state_.reservations;
+  for (const QString& seat : seats) {
+    const int result = enterSeat(seat.trimmed(), tel, bundle, when);
+    if (result != Ok) {
+      state_.reservations = before;
+      return answer(result);
+    }
+  }
+  say(QStringLiteral("%1 %2 entered at %3%4")
+          .arg(
+              bundle ? QStringLiteral("bundle of") : QStringLiteral("seat"), seats.join(QLatin1Char(',')),
+              when,
+              c.field("accident_mode") == QLatin1String("1") ? QStringLiteral(" (outage mode)") : QString()));
+  return answer(Ok);
+}
+
+int DevService::enterSeat(const QString& seat, const QString& tel, bool bundle, const QString& when) {
+  QJsonObject* r = reservationOfSeat(seat);
+  if (!r) return ReservationUnknown;
+  const bool buyer = str(*r, "reservation_user_tell") == tel;
   const char* statusKey = bundle ? "bundle_status" : "status";
   const char* timeKey = bundle ? "bundle_completion_time" : "completion_time";
-  if (bundle && num(*r, "bundle") != 1) return answer(NotEnterableNow);
+  if (bundle && num(*r, "bundle") != 1) return NotEnterableNow;
   int result = Ok;
   auto enter = [&](QJsonObject& seatObj) {
     const int status = num(seatObj, statusKey);
     if (status == 2) {
       result = AlreadyEntered;
-    } else if (!bundle && !liveStatus(status)) {
-      result = NotEnterableNow;
-    } else if (bundle && status != 0) {
+    } else if (bundle ? status != 0 : !liveStatus(status)) {
       result = NotEnterableNow;
     } else {
       seatObj.insert(statusKey, 2);
@@ -526,30 +573,26 @@ QJsonObject DevService::completeSeat(const Call& c, const QString& tel, bool bun
     }
   };
   if (SeatNumber(*r) == seat || str(*r, "reservation_no") == seat) {
-    if (!buyer) return answer(ReservationUnknown);
+    if (!buyer) return ReservationUnknown;
     enter(*r);
-  } else {
-    const bool found = editFirst(
-        *r, "invitation", [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == seat; },
-        [&](QJsonObject& inv) {
-          const QString holder = str(inv, "invitation_user_tell");
-          if (!buyer && holder != tel) {
-            result = ReservationUnknown;
-            return;
-          }
-          enter(inv);
-        });
-    if (!found) return answer(ReservationUnknown);
+    return result;
   }
-  if (result == Ok)
-    say(QStringLiteral("%1 %2 entered at %3%4")
-            .arg(bundle ? QStringLiteral("bundle of") : QStringLiteral("seat"), seat, when,
-                 c.field("accident_mode") == QLatin1String("1") ? QStringLiteral(" (outage mode)") : QString()));
-  return answer(result);
+  const bool found = editFirst(
+      *r, "invitation", [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == seat; },
+      [&](QJsonObject& inv) {
+        // The buyer may enter companion tickets (batch admission); a
+        // companion only their own.
+        if (!buyer && str(inv, "invitation_user_tell") != tel) {
+          result = ReservationUnknown;
+          return;
+        }
+        enter(inv);
+      });
+  return found ? result : ReservationUnknown;
 }
 
-QJsonObject DevService::handOver(const QString& tel, const QString& invNo, const QString& name, const QString& toTel,
-                                 bool mustBeListed) {
+QJsonObject DevService::handOver(const QString& tel, const QString& invNo, const QString& name,
+                                 const QString& toTel, bool mustBeListed) {
   QJsonObject* r = reservationOfSeat(invNo);
   if (!r || str(*r, "reservation_user_tell") != tel) return answer(ReservationUnknown);
   const QString target = digitsOnly(toTel);
@@ -568,7 +611,8 @@ QJsonObject DevService::handOver(const QString& tel, const QString& invNo, const
   if (mustBeListed && !listed) return answer(FellowInvalid);
   int result = Ok;
   const bool found = editFirst(
-      *r, "invitation", [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == invNo; },
+      *r, "invitation",
+      [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == invNo; },
       [&](QJsonObject& inv) {
         if (!str(inv, "invitation_user_tell").isEmpty()) {
           result = AlreadyAllocated;
@@ -590,8 +634,11 @@ QJsonObject DevService::handOver(const QString& tel, const QString& invNo, const
       });
   if (!updated) {
     QJsonArray fellows = r->value("fellow").toArray();
-    fellows.append(QJsonObject{{"fellow_user_name", fellowName}, {"fellow_user_tell", target},
-                               {"fellow_user_status", 1}, {"member_no", ""}, {"hasInvitationUserTel", true},
+    fellows.append(QJsonObject{{"fellow_user_name", fellowName},
+                               {"fellow_user_tell", target},
+                               {"fellow_user_status", 1},
+                               {"member_no", ""},
+                               {"hasInvitationUserTel", true},
                                {"invitation_reservation_no", invNo}});
     r->insert("fellow", fellows);
   }
@@ -613,17 +660,20 @@ QJsonObject DevService::fellowCancel(const Call& c, const QString& tel) {
   if (!r || str(*r, "reservation_user_tell") != tel) return answer(ReservationUnknown);
   int status = -1;
   for (const auto& v : r->value("fellow").toArray())
-    if (str(v.toObject(), "invitation_reservation_no") == invNo) status = num(v.toObject(), "fellow_user_status");
+    if (str(v.toObject(), "invitation_reservation_no") == invNo)
+      status = num(v.toObject(), "fellow_user_status");
   if (status == 2) return answer(TicketRegistered);
   if (status != 1) return answer(FellowInvalid);
-  editFirst(*r, "invitation", [&](const QJsonObject& i) { return str(i, "invitation_reservation_no") == invNo; },
-            [](QJsonObject& i) { i.insert("invitation_user_tell", ""); });
-  editFirst(*r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
-            [](QJsonObject& f) {
-              f.insert("fellow_user_status", 0);
-              f.insert("invitation_reservation_no", "");
-              f.insert("hasInvitationUserTel", false);
-            });
+  editFirst(
+      *r, "invitation", [&](const QJsonObject& i) { return str(i, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& i) { i.insert("invitation_user_tell", ""); });
+  editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& f) {
+        f.insert("fellow_user_status", 0);
+        f.insert("invitation_reservation_no", "");
+        f.insert("hasInvitationUserTel", false);
+      });
   say(QStringLiteral("handover of %1 cancelled").arg(invNo));
   return answer(Ok);
 }
@@ -671,12 +721,13 @@ QJsonObject DevService::fellowReturn(const Call& c, const QString& tel) {
         result = Ok;
       });
   if (result != Ok) return answer(result);
-  editFirst(*r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
-            [](QJsonObject& f) {
-              f.insert("fellow_user_status", 0);
-              f.insert("invitation_reservation_no", "");
-              f.insert("hasInvitationUserTel", false);
-            });
+  editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& f) {
+        f.insert("fellow_user_status", 0);
+        f.insert("invitation_reservation_no", "");
+        f.insert("hasInvitationUserTel", false);
+      });
   say(QStringLiteral("%1 returned companion ticket %2").arg(tel, invNo));
   return answer(Ok);
 }
@@ -689,7 +740,9 @@ QJsonObject DevService::confirmedPopup(const Call& c, const QString& tel) {
   bool known = false;
   for (const auto& v : r->value("popup").toArray()) known = known || str(v.toObject(), "id") == popupId;
   if (!known) return answer(ReservationUnknown);
-  state_.popupConfirmations.append(QJsonObject{{"tel", tel}, {"reservation_no", reservation}, {"popup_id", popupId},
+  state_.popupConfirmations.append(QJsonObject{{"tel", tel},
+                                               {"reservation_no", reservation},
+                                               {"popup_id", popupId},
                                                {"time", ServerPattern(QDateTime::currentDateTime())}});
   say(QStringLiteral("%1 confirmed popup %2 of %3").arg(tel, popupId, reservation));
   return answer(Ok);
@@ -698,23 +751,30 @@ QJsonObject DevService::confirmedPopup(const Call& c, const QString& tel) {
 // ---- logs, version, texts, images
 
 QJsonObject DevService::errorLog(const Call& c, const QString&) {
-  state_.logs.append(QJsonObject{{"kind", "errorLog"}, {"aid", c.field("aid")}, {"tel", c.field("tel")},
+  state_.logs.append(QJsonObject{{"kind", "errorLog"},
+                                 {"aid", c.field("aid")},
+                                 {"tel", c.field("tel")},
                                  {"time", ServerPattern(QDateTime::currentDateTime())},
                                  {"error_log", c.field("error_log")}});
   while (state_.logs.size() > 200) state_.logs.removeFirst();
-  say(QStringLiteral("error log received from aid %1 (%2 characters)").arg(c.field("aid")).arg(c.field("error_log").size()));
+  say(QStringLiteral("error log received from aid %1 (%2 characters)")
+          .arg(c.field("aid"))
+          .arg(c.field("error_log").size()));
   return answer(Ok);
 }
 
 QJsonObject DevService::changeLog(const Call& c, const QString&) {
-  state_.logs.append(QJsonObject{{"kind", "changeLog"}, {"aid", c.field("aid")}, {"tel", c.field("tel")},
+  state_.logs.append(QJsonObject{{"kind", "changeLog"},
+                                 {"aid", c.field("aid")},
+                                 {"tel", c.field("tel")},
                                  {"change_time", c.field("change_time")}});
   while (state_.logs.size() > 200) state_.logs.removeFirst();
   return answer(Ok);
 }
 
 QJsonObject DevService::version(const Call&, const QString&) {
-  return answer(Ok, {{"current_datetime", ServerPattern(QDateTime::currentDateTime())}, {"version", state_.version}});
+  return answer(
+      Ok, {{"current_datetime", ServerPattern(QDateTime::currentDateTime())}, {"version", state_.version}});
 }
 
 QJsonObject DevService::errorMsgs(const Call&, const QString&) {
@@ -742,9 +802,12 @@ QJsonObject DevService::completionImg(const Call& c, const QString&) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return answer(Ok, {{"completion_img",
-                      QJsonObject{{"img", QString::fromLatin1(png.toBase64())},
-                                  {"md5", QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex())}}}});
+  return answer(
+      Ok,
+      {{"completion_img",
+        QJsonObject{
+            {"img", QString::fromLatin1(png.toBase64())},
+            {"md5", QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex())}}}});
 }
 
 // ---- customer data and resale
@@ -761,8 +824,8 @@ QJsonObject DevService::mailAuth(const Call& c, const QString& tel) {
 
 QJsonObject DevService::userSave(const Call& c, const QString& tel) {
   static const std::vector<std::pair<const char*, int>> required = {
-      {"last_name", 359}, {"first_name", 361}, {"last_name_kana", 363}, {"first_name_kana", 365},
-      {"birthday", 368},  {"email", 369},      {"postcode", 372},       {"prefecture", 374},
+      {"last_name", 359}, {"first_name", 361},   {"last_name_kana", 363}, {"first_name_kana", 365},
+      {"birthday", 368},  {"email", 369},        {"postcode", 372},       {"prefecture", 374},
       {"city", 376},      {"town_address", 378},
   };
   QJsonArray errors;
@@ -775,8 +838,8 @@ QJsonObject DevService::userSave(const Call& c, const QString& tel) {
   if (!c.field("postcode").isEmpty() && !postcode.match(c.field("postcode")).hasMatch()) errors.append(373);
   if (!errors.isEmpty()) return answer(InputErrors, {}, errors);
   QJsonObject customer;
-  for (const char* key : {"last_name", "first_name", "last_name_kana", "first_name_kana", "birthday", "email", "postcode",
-                          "prefecture", "city", "town_address", "building"})
+  for (const char* key : {"last_name", "first_name", "last_name_kana", "first_name_kana", "birthday", "email",
+                          "postcode", "prefecture", "city", "town_address", "building"})
     customer.insert(QLatin1String(key), c.field(key));
   customer.insert("sex", sex);
   user(tel).insert("customer", customer);
@@ -788,7 +851,9 @@ QJsonObject DevService::userInfo(const Call&, const QString& tel) {
   return answer(Ok, user(tel).value("customer").toObject());
 }
 
-QJsonObject DevService::makeTekkoAuth(const Call&, const QString&) { return answer(Ok, {{"token", newSecret(24)}}); }
+QJsonObject DevService::makeTekkoAuth(const Call&, const QString&) {
+  return answer(Ok, {{"token", newSecret(24)}});
+}
 
 QJsonObject DevService::checkToken(const Call&, const QString&) {
   return answer(Ok, {{"interval", state_.checkInterval}});

@@ -116,6 +116,7 @@ class DevService {
   QJsonObject completion(const Call&, const QString& tel);
   QJsonObject bundleCompletion(const Call&, const QString& tel);
   QJsonObject completeSeat(const Call&, const QString& tel, bool bundle);
+  int enterSeat(const QString& seat, const QString& tel, bool bundle, const QString& when);
   QJsonObject errorLog(const Call&, const QString& tel);
   QJsonObject changeLog(const Call&, const QString& tel);
   QJsonObject version(const Call&, const QString&);

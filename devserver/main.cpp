@@ -11,17 +11,19 @@
 namespace {
 
 void usage(FILE* out) {
-  std::fprintf(out,
-               "usage: tessera-devserver [--port N] [--state FILE] [--sample] [--tickets FILE]...\n"
-               "                         [--fault ACTION=KIND]... [--version-status N]\n"
-               "  --port N            port on 127.0.0.1 (0, the default, picks a free one)\n"
-               "  --state FILE        JSON state kept across restarts (default: ./devserver-state/state.json);\n"
-               "                      the CA and server certificate are made beside it on first start\n"
-               "  --sample            seed sample holders and performances around now\n"
-               "  --tickets FILE      also serve the tickets of FILE (a JSON array)\n"
-               "  --fault ACTION=KIND delay:MS, http:CODE, html, drop or status:N for that action\n"
-               "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
-               "controls: POST https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,state}\n");
+  std::fprintf(
+      out,
+      "usage: tessera-devserver [--port N] [--state FILE] [--sample] [--tickets FILE]...\n"
+      "                         [--fault ACTION=KIND]... [--version-status N]\n"
+      "  --port N            port on 127.0.0.1 (0, the default, picks a free one)\n"
+      "  --state FILE        JSON state kept across restarts (default: ./devserver-state/state.json);\n"
+      "                      the CA and server certificate are made beside it on first start\n"
+      "  --sample            seed sample holders and performances around now\n"
+      "  --tickets FILE      also serve the tickets of FILE (a JSON array)\n"
+      "  --fault ACTION=KIND delay:MS, http:CODE, html, drop or status:N for that action\n"
+      "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
+      "controls: POST "
+      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,state}\n");
 }
 
 }  // namespace
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessera-devserver: %s\n", qPrintable(error));
     return 1;
   }
-  if (versionStatus >= 0) server.Service().SetVersionStatus(versionStatus, QStringLiteral("新しいバージョンをご利用ください。"));
+  if (versionStatus >= 0)
+    server.Service().SetVersionStatus(versionStatus, QStringLiteral("新しいバージョンをご利用ください。"));
   std::printf("CA certificate: %s\n", qPrintable(server.Certs().caCert));
   std::printf("listening on %s\n", qPrintable(server.BaseUrl()));
   std::fflush(stdout);

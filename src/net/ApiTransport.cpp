@@ -51,21 +51,23 @@ void ApiTransport::Post(const QUrl& url, const QByteArray& body,
     reply->abort();
   });
 
-  connect(reply, &QNetworkReply::finished, this, [this, reply, clock, timer, timedOut, done = std::move(done)] {
-    if (clock) clock->cancel(timer);
-    --inFlight_;
-    TransportResult result;
-    result.timedOut = *timedOut;
-    result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-      result.errorText = result.timedOut ? QStringLiteral("request timed out") : reply->errorString();
-    } else if (result.httpStatus >= 300 || result.httpStatus < 200) {
-      result.errorText = QStringLiteral("HTTP %1 not accepted (redirects are not followed)").arg(result.httpStatus);
-    } else {
-      result.ok = true;
-      result.body = reply->readAll();
-    }
-    reply->deleteLater();
-    done(result);
-  });
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, clock, timer, timedOut, done = std::move(done)] {
+            if (clock) clock->cancel(timer);
+            --inFlight_;
+            TransportResult result;
+            result.timedOut = *timedOut;
+            result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() != QNetworkReply::NoError) {
+              result.errorText = result.timedOut ? QStringLiteral("request timed out") : reply->errorString();
+            } else if (result.httpStatus >= 300 || result.httpStatus < 200) {
+              result.errorText =
+                  QStringLiteral("HTTP %1 not accepted (redirects are not followed)").arg(result.httpStatus);
+            } else {
+              result.ok = true;
+              result.body = reply->readAll();
+            }
+            reply->deleteLater();
+            done(result);
+          });
 }

@@ -18,10 +18,10 @@
 class QNetworkAccessManager;
 
 struct TransportResult {
-  bool ok = false;         // completed with an HTTP status below 300
-  int httpStatus = 0;      // 0 when no answer arrived
+  bool ok = false;     // completed with an HTTP status below 300
+  int httpStatus = 0;  // 0 when no answer arrived
   bool timedOut = false;
-  QString errorText;       // the transport's description of a failure
+  QString errorText;  // the transport's description of a failure
   QByteArray body;
 };
 

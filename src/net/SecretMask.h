@@ -16,9 +16,10 @@ inline constexpr const char* Mask = "***";
 const QStringList& SecretNames();
 bool IsSecretName(const QString& name);
 
-// text with the string value of every secret key of a JSON text masked
+// text with the value of every secret key of a JSON text masked
 // ("session_id":"abc" becomes "session_id":"***"), and every occurrence of a
-// secret value of sent (the form the text belongs to) masked as well.
-QString Masked(const QString& text, const FormArgs& sent = {});
+// secret value of sent (the form the text belongs to) or of a secret key in
+// answer (the answer the text belongs to) masked as well, wherever it is quoted.
+QString Masked(const QString& text, const FormArgs& sent = {}, const QString& answer = {});
 
 }  // namespace SecretMask
