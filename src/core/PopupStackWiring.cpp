@@ -1,0 +1,75 @@
+// Puts the popup stack into the scene controller: the controller's popup
+// operations lead here, and the stack's services lead to the controller, the
+// platform and the constants.
+#include <QObject>
+
+#include "core/Constants.h"
+#include "core/Etc.h"
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "platform/BindingAndroidIos.h"
+
+namespace {
+
+// Fills the stack's services from the scene controller it belongs to.
+void ConnectServices(PopupStack& stack, ScreenController& sc) {
+  auto& s = stack.services;
+  QPointer<ScreenController> controller(&sc);
+  s.storedSignIn = [controller] {
+    SignInSnapshot signIn;
+    if (!controller) return signIn;
+    const auto& ops = controller->ops;
+    signIn.aid = ops.StoredAid ? ops.StoredAid() : QString();
+    signIn.sessionId = ops.StoredSessionId ? ops.StoredSessionId() : QString();
+    signIn.loginTel = ops.StoredLoginPhone ? ops.StoredLoginPhone() : QString();
+    return signIn;
+  };
+  s.currentSceneName = [controller] { return controller ? controller->CurrentPanelName() : QString(); };
+  s.isLoginSceneShown = [controller] { return controller && IsLoginScene(controller->CurrentScene()); };
+  s.showOnlyLogin = [controller] {
+    if (controller) controller->ShowOnlyLogin();
+  };
+  s.popupFooterAid = [] {
+    // The footer rule is the shared one; it writes into whatever label it is given.
+    QObject label;
+    Etc::SetPopupFooterAID(&label);
+    return label.property("text").toString();
+  };
+  s.openUrl = [](const QUrl& url) { BindingAndroidIos::OpenURL(url.toString(QUrl::FullyEncoded)); };
+  s.storeLink = [] { return Constants::StoreLinkAndroid(); };
+  s.contactFormUrl = [] { return Constants::MenuUrlContact(); };
+  s.log = [](const QString& line) { ScreenController::Log(line); };
+  s.debugLog = [controller](const QString& line) {
+    if (controller) controller->ShowDebugScreenLog(line);
+  };
+}
+
+// Leads the controller's popup operations to the stack.
+void ConnectOps(PopupStack& stack, ScreenController& sc) {
+  QPointer<PopupStack> p(&stack);
+  auto& ops = sc.ops;
+  ops.IsLoadingShown = [p] { return p && p->currentLoadingScreen() != nullptr; };
+  ops.ShowLoadingScreen = [p](const QString& message, const QString& notice) {
+    if (p) p->ShowLoadingScreen(message, notice);
+  };
+  ops.HideLoadingScreen = [p] {
+    if (p) p->HideLoadingScreen();
+  };
+  ops.HistoryClosePopup = [p] { return p ? p->HistoryClosePopup() : PinoEnums::WindowBackStatus::NoWindow; };
+  ops.HistoryCloseModal = [p] { return p ? p->HistoryCloseModal() : PinoEnums::WindowBackStatus::NoWindow; };
+  ops.ShowInfoOneAndClose = [p](const QString& title, const QString& message, const QString& primaryTitle,
+                                std::function<void()> action, PinoEnums::PopupHierarchy hierarchy) {
+    if (p)
+      p->ShowInfoScreen(title, message, ScreenInfo::ONE_AND_CLOSE, std::move(action), {}, true, {},
+                        primaryTitle, hierarchy);
+  };
+}
+
+}  // namespace
+
+PopupStack& PopupStack::Install(ScreenController& sc) {
+  if (!sc.popupStack) sc.popupStack = new PopupStack(&sc);
+  ConnectServices(*sc.popupStack, sc);
+  ConnectOps(*sc.popupStack, sc);
+  return *sc.popupStack;
+}

@@ -1,0 +1,37 @@
+import QtQuick
+
+// The error dialog: a warning mark, the title with its code, the message and OK.
+Item {
+    id: root
+    property QtObject dialog
+    width: 750
+    height: 1334
+
+    DimBackground { onTapped: root.dialog.BackgroundTapped() }
+
+    DialogCard {
+        spacing: 28
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 88
+            height: 88
+            radius: 44
+            color: "#E66A00"                         // PinoColors.Orange
+            Text {
+                anchors.centerIn: parent
+                text: "!"
+                font.pixelSize: 56
+                font.bold: true
+                color: "#FFFFFF"
+            }
+        }
+        DialogTitle { text: root.dialog.title }
+        DialogMessage { text: root.dialog.message.replace(/\n+$/, "") }
+        DialogButton {
+            visible: root.dialog.okVisible
+            title: "OK"
+            onTapped: root.dialog.OkTapped()
+        }
+        AidFooter { text: root.dialog.aidText }
+    }
+}

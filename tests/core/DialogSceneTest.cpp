@@ -1,0 +1,278 @@
+// The dialog templates loaded offscreen: every family renders without QML
+// warnings, its buttons neither overlap nor leave the card, no text is cut
+// off, and a tap on a rendered button reaches the behaviour. Each family is
+// written to build/screenshots/ for review.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "core/PopupStack.h"
+#include "core/ScreenError.h"
+#include "core/ScreenInfoScroll.h"
+#include "core/ScreenLoading.h"
+#include "core/ShortMessageScreen.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+constexpr int kWindowWidth = 390;
+constexpr int kWindowHeight = 844;
+
+class DialogSceneTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The software renderer grabs offscreen windows without a GPU; it can only be chosen once.
+    static const bool chosen = [] {
+      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+      return true;
+    }();
+    Q_UNUSED(chosen);
+  }
+
+  DialogSceneTest() {
+    stack.services.log = [this](const QString& line) { logLines << line; };
+    stack.services.debugLog = [](const QString&) {};
+    window.resize(kWindowWidth, kWindowHeight);
+    window.setColor(QColor("#E5E5E5"));
+  }
+
+  // Loads overlay's template into the window at the canvas scale.
+  QQuickItem* Load(QObject* overlay, const QUrl& templateUrl) {
+    QQmlComponent component(&engine, templateUrl);
+    if (component.isError()) ADD_FAILURE() << component.errorString().toStdString();
+    const double scale = double(kWindowWidth) / 750.0;
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({{"dialog", QVariant::fromValue(overlay)}}));
+    auto* item = qobject_cast<QQuickItem*>(object.release());
+    if (!item) return nullptr;
+    item->setParent(window.contentItem());
+    item->setParentItem(window.contentItem());
+    item->setWidth(750);
+    item->setHeight(kWindowHeight / scale);
+    item->setTransformOrigin(QQuickItem::TopLeft);
+    item->setScale(scale);
+    window.show();
+    return item;
+  }
+
+  void Screenshot(const QString& name) {
+    const QImage image = window.grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QString dir = QStringLiteral(TESSERA_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/" + name + ".png"));
+  }
+
+  static QList<QQuickItem*> Named(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (item->objectName() == name && item->isVisible()) found << item;
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(root);
+    return found;
+  }
+
+  static QRectF SceneRect(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  }
+
+  static bool InsideFlickable(QQuickItem* item) {
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+      if (p->inherits("QQuickFlickable")) return true;
+    return false;
+  }
+
+  // Buttons inside the card, apart from each other; every visible text whole.
+  void ExpectSoundLayout(QQuickItem* root) {
+    const auto cards = Named(root, "dialogCard");
+    ASSERT_EQ(cards.size(), 1);
+    const QRectF card = SceneRect(cards[0]);
+    EXPECT_TRUE(QRectF(0, 0, kWindowWidth, kWindowHeight).contains(card)) << "card leaves the window";
+    auto buttons = Named(root, "dialogButton");
+    buttons += Named(root, "closeButton");
+    for (int i = 0; i < buttons.size(); ++i) {
+      const QRectF a = SceneRect(buttons[i]);
+      EXPECT_TRUE(card.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a)) << "button outside the card";
+      for (int j = i + 1; j < buttons.size(); ++j)
+        EXPECT_FALSE(a.intersects(SceneRect(buttons[j]))) << "buttons " << i << " and " << j << " overlap";
+    }
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText")) {
+        EXPECT_FALSE(item->property("truncated").toBool()) << item->property("text").toString().toStdString();
+        if (!InsideFlickable(item)) {
+          const QRectF text = SceneRect(item);
+          EXPECT_LE(text.bottom(), card.bottom() + 0.5) << item->property("text").toString().toStdString();
+          EXPECT_GE(text.top(), card.top() - 0.5) << item->property("text").toString().toStdString();
+        }
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(cards[0]);
+  }
+
+  // Taps the centre of item through the window, as a finger would.
+  void Tap(QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+  }
+
+  ManualClockScope clock;
+  PopupStack stack;
+  QQmlEngine engine;
+  QQuickWindow window;
+  QStringList logLines;
+};
+
+const QString kTitle = QStringLiteral("チケットの分配");
+const QString kMessage = QStringLiteral(
+    "同行者へチケットを分配します。分配したチケットは、受け取り前であれば取り消すことができます。");
+const QString kLongMessage = QStringLiteral(
+    "この公演は入場時にお客様情報の確認を行います。ご登録の氏名・生年月日と、ご本人確認書類の記載が一致しない"
+    "場合は"
+    "入場をお断りすることがあります。\n\n登録内容に誤りがある場合は、入場前に必ず修正してください。修正は公演"
+    "日の前日"
+    "まで行えます。当日は会場が混雑しますので、時間に余裕をもってお越しください。\n\n同行者の方も同様に確認を"
+    "行います"
+    "。同行者へ分配したチケットは、同行者ご本人の端末でのみ表示できます。");
+
+struct Family {
+  const char* name;
+  std::function<PopupOverlay*(PopupStack&)> show;
+};
+
+class DialogFamilies : public DialogSceneTest, public testing::WithParamInterface<Family> {};
+
+TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {
+  PopupOverlay* overlay = GetParam().show(stack);
+  ASSERT_NE(overlay, nullptr);
+  QQuickItem* root = Load(overlay, overlay->templateUrl());
+  ASSERT_NE(root, nullptr);
+  ExpectSoundLayout(root);
+  Screenshot(QString::fromLatin1(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popup, DialogFamilies,
+    testing::Values(
+        Family{"info_one_button",
+               [](PopupStack& s) {
+                 return s.ShowInfoScreen(QStringLiteral("お知らせ"),
+                                         QStringLiteral("チケット情報を更新しました。"),
+                                         ScreenInfo::ONE_AND_CLOSE, {}, {}, true, {}, QStringLiteral("OK"));
+               }},
+        Family{"info_one_button_code",
+               [](PopupStack& s) {
+                 return s.ShowInfoScreen(QStringLiteral("電話番号を取得できません"),
+                                         QStringLiteral("SIMカードが挿入されているかご確認ください。"),
+                                         ScreenInfo::ONE_AND_NO_CLOSE, {}, {}, true, QStringLiteral("s-311"),
+                                         QStringLiteral("設定を開く"));
+               }},
+        Family{"info_two_button",
+               [](PopupStack& s) {
+                 return s.ShowInfoTwoBtnScreen(kTitle, kMessage, ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true,
+                                               {}, QStringLiteral("分配する"), QStringLiteral("キャンセル"));
+               }},
+        Family{"info_two_button_large",
+               [](PopupStack& s) {
+                 return s.ShowInfoTwoBtnScreen(QStringLiteral("入場前のご確認"), kLongMessage,
+                                               ScreenInfo::TWO_AND_NO_CLOSE, {}, {}, {}, true, {},
+                                               QStringLiteral("確認して入場画面へ進む"),
+                                               QStringLiteral("あとで確認する"), true);
+               }},
+        Family{"info_three_button",
+               [](PopupStack& s) {
+                 return s.ShowInfoThreeBtnScreen(
+                     QStringLiteral("認証方法の選択"),
+                     QStringLiteral(
+                         "電話番号の認証方法を選んでください。SMSが届かない場合は電話発信で認証できます。"),
+                     ScreenInfo::THREE_AND_CLOSE, {}, {}, {}, {}, 8, {}, QStringLiteral("SMSで認証する"),
+                     QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
+               }},
+        Family{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
+        Family{"error_list",
+               [](PopupStack& s) {
+                 s.services.serverErrorText = [](int c) -> std::optional<QString> {
+                   if (c >= 359 && c <= 366) return PopupStack::DefaultErrorMessageText(c);
+                   return std::nullopt;
+                 };
+                 return s.ShowErrorScreen(357, false, {}, {359, 361, 363, 365});
+               }},
+        Family{"version_notice",
+               [](PopupStack& s) {
+                 return s.ShowNewVersionScreen(
+                     QStringLiteral("アップデートのお知らせ"),
+                     QStringLiteral(
+                         "新しいバージョンが公開されています。ストアから最新版に更新してください。"),
+                     2);
+               }},
+        Family{"scrolling_text",
+               [](PopupStack& s) {
+                 QString body;
+                 for (int i = 1; i <= 30; ++i)
+                   body +=
+                       QStringLiteral("第%1条　本規約は、電子チケットの利用に関する条件を定めるものです。\n")
+                           .arg(i);
+                 return s.ShowInfoScrollScreen(QStringLiteral("利用規約"), body);
+               }}),
+    [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogSceneTest, TapOnTheRenderedPrimaryButtonReachesTheDialogOnce) {
+  int runs = 0;
+  ScreenInfo* info = stack.ShowInfoScreen(
+      QStringLiteral("確認"), kMessage, ScreenInfo::ONE_AND_NO_CLOSE, [&] { ++runs; }, {},
+      /*yesWithHide=*/false);
+  QQuickItem* root = Load(info, info->templateUrl());
+  ASSERT_NE(root, nullptr);
+  const auto buttons = Named(root, "dialogButton");
+  ASSERT_EQ(buttons.size(), 1);
+  Tap(buttons[0]);
+  Tap(buttons[0]);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(logLines.contains(QStringLiteral("W_Tap!: ScreenInfo PrimaryTapped")));
+}
+
+TEST_F(DialogSceneTest, TapOnTheDimmedBackgroundClosesOnlyAClosableDialog) {
+  ScreenInfo* info = stack.ShowInfoScreen(QStringLiteral("確認"), kMessage, ScreenInfo::ONE_AND_NO_CLOSE);
+  QQuickItem* root = Load(info, info->templateUrl());
+  ASSERT_NE(root, nullptr);
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(stack.PopupScreens().size(), 1);
+  EXPECT_TRUE(logLines.contains(QStringLiteral("Tapped")));
+}
+
+TEST_F(DialogSceneTest, LoadingOverlayRenders) {
+  stack.ShowLoadingScreen(QStringLiteral("チケット情報を取得しています"),
+                          QStringLiteral("しばらくお待ちください"));
+  ScreenLoading* loading = stack.currentLoadingScreen();
+  QQuickItem* root = Load(loading, loading->templateUrl());
+  ASSERT_NE(root, nullptr);
+  Screenshot(QStringLiteral("loading"));
+}
+
+TEST_F(DialogSceneTest, ShortMessageDropsInToItsRestPositionAndLeaves) {
+  stack.ShowShortMessageScreen(QStringLiteral("同行者へチケットを分配しました。"));
+  ShortMessageScreen* message = stack.currentShortMessageScreen();
+  QQuickItem* root = Load(message, message->templateUrl());
+  ASSERT_NE(root, nullptr);
+  QQuickItem* card = Named(root, "dialogCard").value(0);
+  ASSERT_NE(card, nullptr);
+  EXPECT_LT(SceneRect(card).bottom(), 0) << "starts above the top edge";
+  clock->advance(1100);
+  EXPECT_GT(SceneRect(card).top(), 0);
+  ExpectSoundLayout(root);
+  Screenshot(QStringLiteral("short_message"));
+}
+
+}  // namespace

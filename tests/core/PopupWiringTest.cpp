@@ -1,0 +1,60 @@
+// The popup stack inside the scene controller: the controller's back key and
+// popup operations reach the stack.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "core/ScreenError.h"
+#include "support/ManualClock.h"
+
+namespace {
+
+TEST(PopupWiring, BackKeyClosesTheVisibleDialogBeforeAnythingElse) {
+  ManualClockScope clock;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  EXPECT_EQ(&PopupStack::Install(sc), &stack) << "one stack per controller";
+  stack.services.debugLog = [](const QString&) {};
+
+  int taps = 0;
+  sc.ops.ShowInfoOneAndClose(
+      "アプリリンク設定", "設定をオンにしてください。", "設定を開く", [&] { ++taps; },
+      PinoEnums::PopupHierarchy::Error);
+  ASSERT_EQ(stack.PopupScreens().size(), 1);
+  auto* info = qobject_cast<ScreenInfo*>(stack.VisiblePopup());
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->primaryVisible() && info->closeVisible());
+  EXPECT_EQ(info->primaryTitle(), QStringLiteral("設定を開く"));
+
+  sc.NavigatinBarBack(true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(stack.PopupScreens().isEmpty());
+  EXPECT_EQ(taps, 0);
+
+  sc.ops.ShowLoadingScreen("読み込み中", {});
+  EXPECT_TRUE(sc.ops.IsLoadingShown());
+  sc.ops.HideLoadingScreen();
+  EXPECT_FALSE(sc.ops.IsLoadingShown());
+}
+
+TEST(PopupWiring, AuthErrorTakesTheSignInFromTheController) {
+  ManualClockScope clock;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  stack.services.debugLog = [](const QString&) {};
+  sc.ops.StoredAid = [] { return QStringLiteral("AID-5"); };
+  sc.ops.StoredLoginPhone = [] { return QStringLiteral("08011112222"); };
+  SignInSnapshot sent;
+  stack.services.resetStoredData = [&] { sc.ops.StoredAid = [] { return QString(); }; };
+  stack.services.sendErrorLog = [&](const SignInSnapshot& s, const QString&) { sent = s; };
+  stack.services.showOnlyLogin = [] {};
+  ScreenError* e = stack.ShowErrorScreen(311);
+  ASSERT_NE(e, nullptr);
+  e->OkTapped();
+  EXPECT_EQ(sent.aid, QStringLiteral("AID-5"));
+  EXPECT_EQ(sent.loginTel, QStringLiteral("08011112222"));
+}
+
+}  // namespace
