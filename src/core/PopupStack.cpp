@@ -64,9 +64,10 @@ void PopupStack::AddToLayer(PopupOverlay* overlay) {
 void PopupStack::DestroyOverlay(PopupOverlay* overlay) {
   overlay->setVisible(false);
   popupLayer_.removeAll(overlay);
+  // Announced first so that the overlay's view goes before the overlay itself.
+  Q_EMIT overlaysChanged();
   // Deferred: the overlay may be destroying itself from one of its own slots.
   overlay->deleteLater();
-  Q_EMIT overlaysChanged();
 }
 
 bool PopupStack::HasEntry(const PopupOverlay* overlay) const {
@@ -299,9 +300,10 @@ void PopupStack::ShowLoadingScreen(const QString& message, const QString& notice
 
 void PopupStack::HideLoadingScreen() {
   if (!loading_) return;
-  loading_->deleteLater();
+  ScreenLoading* loading = loading_;
   loading_ = nullptr;
   Q_EMIT loadingChanged();
+  loading->deleteLater();
 }
 
 void PopupStack::ShowShortMessageScreen(const QString& message, Callback callback) {
@@ -317,11 +319,11 @@ void PopupStack::HideShortMessageScreen() {
 }
 
 void PopupStack::DestroyShortMessage(ShortMessageScreen* message) {
-  message->deleteLater();
   if (shortMessage_ == message) {
     shortMessage_ = nullptr;
     Q_EMIT shortMessageChanged();
   }
+  message->deleteLater();
 }
 
 void PopupStack::ShowModalScreen(ModalScreen* modal, Callback positiveCallback, Callback negativeCallback) {
@@ -333,11 +335,11 @@ void PopupStack::ShowModalScreen(ModalScreen* modal, Callback positiveCallback, 
 }
 
 void PopupStack::DestroyModal(ModalScreen* modal) {
-  modal->deleteLater();
   if (modal_ == modal) {
     modal_ = nullptr;
     Q_EMIT modalChanged();
   }
+  modal->deleteLater();
 }
 
 void PopupStack::HideCustomerDatModal() {
