@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
+#include "core/LanguageContoller.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
 #include "core/ScreenDebugLog.h"
@@ -19,6 +20,7 @@
 #include "platform/BindingAndroidIos.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
+#include "ui/MarouScreen.h"
 
 Q_LOGGING_CATEGORY(lcScene, "tessera.scene", QtInfoMsg)
 
@@ -132,6 +134,10 @@ QQuickItem* ScreenController::Layer(const QString& name) const {
   return window_->contentItem()->findChild<QQuickItem*>(name);
 }
 
+void ScreenController::ReplaceSceneTemplate(MarouScene scene, SceneTemplate tmpl) {
+  sceneTable_[scene] = std::move(tmpl);
+}
+
 // ---- Start-up
 
 void ScreenController::Start() {
@@ -178,8 +184,7 @@ MarouScene ScreenController::SmsLoginScene() {
 
 QString ScreenController::MarouSceneToTitle(MarouScene scene) const {
   const QString key = MarouSceneTitleKey(scene);
-  if (key.isEmpty() || !ops.Text) return {};
-  return ops.Text(key);
+  return key.isEmpty() ? QString() : LanguageContoller::Get(key);
 }
 
 bool ScreenController::SceneDiff(MarouScene scene, const ScenePanel* panel) {
@@ -214,6 +219,7 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         item->setParent(sceneParent_);
         panel->setItem(item);
         if (!panel->screen()) panel->setScreen(item);
+        if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
       } else {
         delete root;
       }
