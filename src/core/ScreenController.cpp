@@ -131,7 +131,9 @@ double ScreenController::CanvasScaleFactor() const {
 
 QQuickItem* ScreenController::Layer(const QString& name) const {
   if (!window_) return nullptr;
-  return window_->contentItem()->findChild<QQuickItem*>(name);
+  if (auto* item = window_->contentItem()->findChild<QQuickItem*>(name)) return item;
+  // Items declared inside a QML Window are QObject children of the window, not of its content item.
+  return window_->findChild<QQuickItem*>(name);
 }
 
 void ScreenController::ReplaceSceneTemplate(MarouScene scene, SceneTemplate tmpl) {
