@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 
 namespace {
 
@@ -42,17 +43,21 @@ QString LanguageContoller::LoadTextFile(const QString& file) {
 LanguageContoller::LanguageContoller(QString resourceRoot, QObject* parent)
     : QObject(parent), root_(std::move(resourceRoot)) {}
 
-void LanguageContoller::Activate(const QString& language) {
+QString LanguageContoller::LanguageName(PinoEnums::Lang language) {
+  return QString::fromLatin1(QMetaEnum::fromType<PinoEnums::Lang>().valueToKey(int(language)));
+}
+
+void LanguageContoller::Activate(PinoEnums::Lang language) {
   language_ = language;
   loadLineTable();
-  addLongText(kBacksidePrefix + language_, kBacksideKey);
+  addLongText(kBacksidePrefix + LanguageName(language_), kBacksideKey);
   addLongText(kLicense, kLicenseKey);
   Q_EMIT tableChanged();
 }
 
 QString LanguageContoller::loadText(const QString& file) const {
   QString text;
-  if (!readResource(file + QLatin1Char('_') + language_, &text)) {
+  if (!readResource(file + QLatin1Char('_') + LanguageName(language_), &text)) {
     qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + file;
     return {};
   }
@@ -87,10 +92,12 @@ bool LanguageContoller::readResource(const QString& name, QString* text) const {
 void LanguageContoller::loadLineTable() {
   table_.clear();
   QString text;
-  if (!readResource(language_, &text)) {
-    qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + language_;
-    if (!readResource(QString::fromLatin1(English), &text)) {
-      qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + QString::fromLatin1(English);
+  const QString own = LanguageName(language_);
+  const QString fallBack = LanguageName(PinoEnums::Lang::en);
+  if (!readResource(own, &text)) {
+    qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + own;
+    if (own == fallBack || !readResource(fallBack, &text)) {
+      qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + fallBack;
       return;
     }
   }

@@ -10,13 +10,13 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "core/PinoEnums.h"
+
 class LanguageContoller : public QObject {
   Q_OBJECT
  public:
   // Where the packaged resources are compiled in.
   static constexpr const char* PackagedRoot = ":/res/";
-  static constexpr const char* Japanese = "ja";
-  static constexpr const char* English = "en";
 
   // The process-wide table; the first access activates it in Japanese.
   static LanguageContoller& instance();
@@ -32,14 +32,16 @@ class LanguageContoller : public QObject {
   explicit LanguageContoller(QString resourceRoot = QString::fromLatin1(PackagedRoot),
                              QObject* parent = nullptr);
 
-  // Loads the tables of a language ("ja", "en"): the line table (the English
-  // one when the language has none), the ticket back side and the licences.
-  void Activate(const QString& language = QString::fromLatin1(Japanese));
+  // Loads the tables of a language: the line table (the English one when the
+  // language has none), the ticket back side and the licences.
+  void Activate(PinoEnums::Lang language = PinoEnums::Lang::ja);
+  // The resource name of a language: "ja", "en".
+  static QString LanguageName(PinoEnums::Lang language);
 
   QString text(const QString& key) const { return table_.value(key); }
   bool contains(const QString& key) const { return table_.contains(key); }
   QString loadText(const QString& file) const;
-  const QString& language() const { return language_; }
+  PinoEnums::Lang language() const { return language_; }
   qsizetype size() const { return table_.size(); }
 
   struct LineTable {
@@ -65,6 +67,6 @@ class LanguageContoller : public QObject {
   void addLongText(const QString& resourceName, const QString& key);
 
   QString root_;
-  QString language_;
+  PinoEnums::Lang language_ = PinoEnums::Lang::ja;
   QHash<QString, QString> table_;
 };

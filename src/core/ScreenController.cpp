@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
+#include "core/LanguageContoller.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
 #include "core/ScreenDebugLog.h"
@@ -19,6 +20,7 @@
 #include "platform/BindingAndroidIos.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
+#include "ui/MarouScreen.h"
 
 Q_LOGGING_CATEGORY(lcScene, "tessera.scene", QtInfoMsg)
 
@@ -129,7 +131,13 @@ double ScreenController::CanvasScaleFactor() const {
 
 QQuickItem* ScreenController::Layer(const QString& name) const {
   if (!window_) return nullptr;
-  return window_->contentItem()->findChild<QQuickItem*>(name);
+  if (auto* item = window_->contentItem()->findChild<QQuickItem*>(name)) return item;
+  // Items declared inside a QML Window are QObject children of the window, not of its content item.
+  return window_->findChild<QQuickItem*>(name);
+}
+
+void ScreenController::ReplaceSceneTemplate(MarouScene scene, SceneTemplate tmpl) {
+  sceneTable_[scene] = std::move(tmpl);
 }
 
 // ---- Start-up
@@ -178,8 +186,7 @@ MarouScene ScreenController::SmsLoginScene() {
 
 QString ScreenController::MarouSceneToTitle(MarouScene scene) const {
   const QString key = MarouSceneTitleKey(scene);
-  if (key.isEmpty() || !ops.Text) return {};
-  return ops.Text(key);
+  return key.isEmpty() ? QString() : LanguageContoller::Get(key);
 }
 
 bool ScreenController::SceneDiff(MarouScene scene, const ScenePanel* panel) {
@@ -214,6 +221,7 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         item->setParent(sceneParent_);
         panel->setItem(item);
         if (!panel->screen()) panel->setScreen(item);
+        if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
       } else {
         delete root;
       }

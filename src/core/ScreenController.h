@@ -93,8 +93,6 @@ struct ScreenControllerOps {
   std::function<QString()> StoredLoginPhone;
   std::function<void(const QString& phone, const QString& sessionId, const QString& aid)> StoreDeveloperLogin;
   std::function<bool()> IsProductionEndpoint;
-  // ---- Texts
-  std::function<QString(const QString& key)> Text;
 };
 
 class ScreenController : public QObject {
@@ -152,6 +150,8 @@ class ScreenController : public QObject {
   // Window pixels per layout unit (750 units across), read afresh.
   double CanvasScaleFactor() const;
   QQuickItem* Layer(const QString& name) const;
+  // Replaces the template of one scene after start (tests, late registration).
+  void ReplaceSceneTemplate(MarouScene scene, SceneTemplate tmpl);
 
   // ---- Start-up (first frame)
   void Start();

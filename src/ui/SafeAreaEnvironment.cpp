@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "core/ScreenController.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace {
@@ -48,8 +49,8 @@ double CanvasScaleFactor(const QQuickItem* item) {
   return w->width() / kReferenceWidth;
 }
 
-QString SceneTitle(int) {
-  return {};
+QString SceneTitle(int scene) {
+  return ScreenController::exists() ? ScreenController::instance().MarouSceneToTitle(MarouScene(scene)) : QString();
 }
 
 }  // namespace SafeAreaEnvironment

@@ -86,7 +86,7 @@ TEST(LanguageContollerTest, UnknownKeyIsEmptyNotTheKey) {
 TEST(LanguageContollerTest, ActivatesJapaneseWithLongTexts) {
   LanguageContoller texts(fixtureRoot("both"));
   texts.Activate();
-  EXPECT_EQ(texts.language(), QStringLiteral("ja"));
+  EXPECT_EQ(texts.language(), PinoEnums::Lang::ja);
   EXPECT_EQ(texts.text(QStringLiteral("Title")), QStringLiteral("日本語の題"));
   EXPECT_TRUE(texts.text(QStringLiteral("OnlyEn")).isEmpty()) << "no mixing of the two tables";
   // Long texts keep their own line breaks as they are.
@@ -101,14 +101,14 @@ TEST(LanguageContollerTest, SwitchingLanguageReplacesTheWholeTable) {
   int changes = 0;
   QObject::connect(&texts, &LanguageContoller::tableChanged, [&] { ++changes; });
 
-  texts.Activate(QStringLiteral("en"));
-  EXPECT_EQ(texts.language(), QStringLiteral("en"));
+  texts.Activate(PinoEnums::Lang::en);
+  EXPECT_EQ(texts.language(), PinoEnums::Lang::en);
   EXPECT_EQ(texts.text(QStringLiteral("Title")), QStringLiteral("English title"));
   EXPECT_TRUE(texts.text(QStringLiteral("OnlyJa")).isEmpty()) << "Japanese lines must not linger";
   EXPECT_EQ(texts.text(QStringLiteral("BacksideBody")), QStringLiteral("Back side terms\n"));
   EXPECT_TRUE(texts.loadText(QStringLiteral("kiyaku")).isEmpty()) << "no English terms file";
 
-  texts.Activate(QStringLiteral("ja"));
+  texts.Activate(PinoEnums::Lang::ja);
   EXPECT_EQ(texts.text(QStringLiteral("Title")), QStringLiteral("日本語の題"));
   EXPECT_TRUE(texts.text(QStringLiteral("OnlyEn")).isEmpty());
   EXPECT_EQ(changes, 2);
@@ -117,7 +117,7 @@ TEST(LanguageContollerTest, SwitchingLanguageReplacesTheWholeTable) {
 TEST(LanguageContollerTest, MissingJapaneseTableFallsBackToEnglish) {
   LanguageContoller texts(fixtureRoot("only_en"));
   texts.Activate();
-  EXPECT_EQ(texts.language(), QStringLiteral("ja")) << "the language stays; only the table falls back";
+  EXPECT_EQ(texts.language(), PinoEnums::Lang::ja) << "the language stays; only the table falls back";
   EXPECT_EQ(texts.text(QStringLiteral("Title")), QStringLiteral("English title"));
   EXPECT_EQ(texts.text(QStringLiteral("OnlyEn")), QStringLiteral("English only"));
   EXPECT_FALSE(texts.contains(QStringLiteral("BacksideBody"))) << "a missing long text adds nothing";
@@ -125,10 +125,17 @@ TEST(LanguageContollerTest, MissingJapaneseTableFallsBackToEnglish) {
 }
 
 TEST(LanguageContollerTest, NoResourcesAtAllGiveAnEmptyTable) {
-  LanguageContoller texts(fixtureRoot("none"));
-  texts.Activate();
-  EXPECT_EQ(texts.size(), 0);
-  EXPECT_TRUE(texts.loadText(QStringLiteral("kiyaku")).isEmpty());
+  for (PinoEnums::Lang language : {PinoEnums::Lang::ja, PinoEnums::Lang::en}) {
+    LanguageContoller texts(fixtureRoot("none"));
+    texts.Activate(language);
+    EXPECT_EQ(texts.size(), 0);
+    EXPECT_TRUE(texts.loadText(QStringLiteral("kiyaku")).isEmpty());
+  }
+}
+
+TEST(LanguageContollerTest, LanguagesNameTheirResources) {
+  EXPECT_EQ(LanguageContoller::LanguageName(PinoEnums::Lang::ja), QStringLiteral("ja"));
+  EXPECT_EQ(LanguageContoller::LanguageName(PinoEnums::Lang::en), QStringLiteral("en"));
 }
 
 TEST(LanguageContollerTest, ReactivatingClearsEarlierLines) {
@@ -142,7 +149,7 @@ TEST(LanguageContollerTest, ReactivatingClearsEarlierLines) {
 TEST(LanguageContollerTest, InstanceIsOneJapaneseTableFromTheResources) {
   LanguageContoller& first = LanguageContoller::instance();
   EXPECT_EQ(&first, &LanguageContoller::instance());
-  EXPECT_EQ(first.language(), QStringLiteral("ja"));
+  EXPECT_EQ(first.language(), PinoEnums::Lang::ja);
   EXPECT_GT(first.size(), 0) << "the packaged table must be compiled in";
 }
 

@@ -137,9 +137,9 @@ TEST(PackagedTexts, ProcessWideLookupsUseThePackagedTable) {
 
 TEST(PackagedTexts, SwitchingToEnglishAndBack) {
   LanguageContoller texts;
-  texts.Activate(QStringLiteral("en"));
+  texts.Activate(PinoEnums::Lang::en);
   EXPECT_EQ(texts.text(QLatin1String(TextKey::ScreenTitleTop)), QStringLiteral("Tickets"));
-  texts.Activate(QStringLiteral("ja"));
+  texts.Activate(PinoEnums::Lang::ja);
   EXPECT_EQ(texts.text(QLatin1String(TextKey::ScreenTitleTop)), QStringLiteral("チケット一覧"));
 }
 

@@ -1,0 +1,277 @@
+#include "store/AppInfo.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "core/TimeSource.h"
+#include "store/KeyFile.h"
+
+namespace {
+
+const QString kMinimumDate = QStringLiteral("0001-01-01 00:00:00");
+const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+struct Process {
+  QString dataDir;
+  std::unique_ptr<AppInfo> instance;
+  std::unique_ptr<AppInfoFiles> files;
+};
+
+Process& process() {
+  static Process p;
+  return p;
+}
+
+// Reads a data file's plaintext as the state; the error names what failed.
+bool readState(const QByteArray& plaintext, AppInfo& out, QString* error) {
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseIterativeFlag>(plaintext.constData(), size_t(plaintext.size()));
+  if (doc.HasParseError()) {
+    *error = QStringLiteral("JsonException: %1 at byte %2")
+                 .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())))
+                 .arg(doc.GetErrorOffset());
+    return false;
+  }
+  if (!doc.IsObject()) {
+    *error = QStringLiteral("JsonException: the state is not a JSON object");
+    return false;
+  }
+  AppInfo loaded;
+  Json::ReadValue(doc, loaded);
+  out = std::move(loaded);
+  return true;
+}
+
+}  // namespace
+
+#define F(member) TESSERA_JSON_FIELD(Self, member)
+
+const Json::Table<HeldQueues>& HeldQueues::JsonFields() {
+  using Self = HeldQueues;
+  static const Json::Table<Self> table(
+      "HeldQueues", {F(tel), F(EntranceOfflineTickets), F(BundleOfflineTickets), F(PopupConfirmOfflineDats)});
+  return table;
+}
+
+// CurrentTicket, CustomerDat, EntranceAuth and ErrorMessageTexts are left out:
+// they are working state of this run only.
+const Json::Table<AppInfo>& AppInfo::JsonFields() {
+  using Self = AppInfo;
+  static const Json::Table<Self> table("AppInfo", {F(LoginTel),
+                                                   F(SessionId),
+                                                   F(SessionIdTime),
+                                                   F(aid),
+                                                   F(News),
+                                                   F(EntranceQueue),
+                                                   F(AvailableTickets),
+                                                   F(UsedTickets),
+                                                   F(RevokedTickets),
+                                                   F(AccidentPasscode),
+                                                   F(AccidentDats),
+                                                   F(AccidentLogs),
+                                                   F(PermissionErrLog),
+                                                   F(IsDisplayedLoginTutorialSMS),
+                                                   F(IsDisplayedTopBatchHint),
+                                                   F(IsDisplayedTopSingleHint),
+                                                   F(IsDisplayedEntrylHint),
+                                                   F(IsDisplayedDetailHint),
+                                                   F(IntervalAuthConfirmTime),
+                                                   F(LastEnteredPerformanceTime),
+                                                   F(LastEnteredPerformanceID),
+                                                   F(CustomerDatRecorded),
+                                                   F(EntranceOfflineTickets),
+                                                   F(BundleOfflineTickets),
+                                                   F(PopupConfirmOfflineDats),
+                                                   F(CompletionImgDats),
+                                                   F(ErrorLogOffline),
+                                                   F(HeldOfflineQueues)});
+  return table;
+}
+
+#undef F
+
+AppInfo::Seams& AppInfo::seams() {
+  static Seams s;
+  return s;
+}
+
+void AppInfo::SetDataDir(const QString& dir) {
+  process().dataDir = dir;
+}
+
+QString AppInfo::DataDir() {
+  if (process().dataDir.isEmpty())
+    process().dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  return process().dataDir;
+}
+
+void AppInfo::Unload() {
+  process().instance.reset();
+  process().files.reset();
+}
+
+AppInfoFiles& AppInfo::Files() {
+  instance();
+  return *process().files;
+}
+
+AppInfo& AppInfo::instance() {
+  Process& p = process();
+  if (!p.instance) {
+    p.instance = std::make_unique<AppInfo>();
+    p.instance->startUp();
+  }
+  return *p.instance;
+}
+
+QString AppInfo::JCaesar(const QString& source, int16_t shift) {
+  return ::JCaesar(source, shift);
+}
+
+void AppInfo::startUp() {
+  Process& p = process();
+  QDir().mkpath(DataDir());
+  p.files = std::make_unique<AppInfoFiles>(DataDir());
+  p.files->Start(
+      [this](const MsNrbf::LegacyAppData& legacy) {
+        LoginTel = legacy.LoginTel;
+        SessionId = legacy.SessionId;
+        SessionIdTime = legacy.SessionIdTime;
+        aid = legacy.aid;
+      },
+      [this](const QByteArray& plaintext, QString* error) { return readState(plaintext, *this, error); });
+  // Lists are never "none" here, so the collections need no filling in.
+  if (seams().reapplyAccidentDats) seams().reapplyAccidentDats(*this);
+  RevokedTickets.clear();
+  Save();
+}
+
+QByteArray AppInfo::ToJsonText() const {
+  return Json::ToJson(*this);
+}
+
+void AppInfo::Save() {
+  const QString error = process().files->Save(ToJsonText());
+  if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
+}
+
+void AppInfo::debugLog(const QString& line) const {
+  if (seams().debugLog) seams().debugLog(line);
+}
+
+void AppInfo::Set(const QString& tel, const QString& sessionId, const QString& aidValue) {
+  if (!tel.isNull()) LoginTel = tel;
+  if (!sessionId.isNull()) {
+    SessionId = sessionId;
+    SessionIdTime = TimeSource::instance().now().toString(kServerPattern);
+  }
+  if (!aidValue.isNull()) aid = aidValue;
+  settleHeldQueues();
+  Save();
+}
+
+void AppInfo::holdOfflineQueues() {
+  if (EntranceOfflineTickets.isEmpty() && BundleOfflineTickets.isEmpty() && PopupConfirmOfflineDats.isEmpty())
+    return;
+  const QString tel = !LoginTel.isEmpty() ? LoginTel : HeldOfflineQueues.tel;
+  // Without a number nobody could claim them; the reset empties them as before.
+  if (tel.isEmpty()) return;
+  if (HeldOfflineQueues.tel != tel) HeldOfflineQueues = HeldQueues{};
+  HeldOfflineQueues.tel = tel;
+  HeldOfflineQueues.EntranceOfflineTickets += std::exchange(EntranceOfflineTickets, {});
+  HeldOfflineQueues.BundleOfflineTickets += std::exchange(BundleOfflineTickets, {});
+  HeldOfflineQueues.PopupConfirmOfflineDats += std::exchange(PopupConfirmOfflineDats, {});
+}
+
+void AppInfo::settleHeldQueues() {
+  if (HeldOfflineQueues.isEmpty() || SessionId.isEmpty() || LoginTel.isEmpty()) return;
+  if (LoginTel == HeldOfflineQueues.tel) {
+    // The held entries are older than anything queued since: they go first.
+    HeldQueues held = std::exchange(HeldOfflineQueues, HeldQueues{});
+    // The confirmations were made under a session that has ended.
+    for (auto& confirm : held.PopupConfirmOfflineDats) confirm.session_id = SessionId;
+    EntranceOfflineTickets = held.EntranceOfflineTickets + EntranceOfflineTickets;
+    BundleOfflineTickets = held.BundleOfflineTickets + BundleOfflineTickets;
+    PopupConfirmOfflineDats = held.PopupConfirmOfflineDats + PopupConfirmOfflineDats;
+    debugLog(QStringLiteral("Held offline queues returned to the signed-in number"));
+  } else {
+    HeldOfflineQueues = HeldQueues{};
+    debugLog(QStringLiteral("Held offline queues of another number dropped"));
+  }
+}
+
+void AppInfo::ResetDatA() {
+  debugLog(QStringLiteral("ResetDatA()"));
+  holdOfflineQueues();
+  LoginTel = QString();
+  aid = QString();
+  SessionId = QStringLiteral("");
+  SessionIdTime = QStringLiteral("");
+  IsDisplayedLoginTutorialSMS = false;
+  Save();
+}
+
+void AppInfo::ResetDatB() {
+  debugLog(QStringLiteral("ResetDatB()"));
+  holdOfflineQueues();
+  CustomerDat = Wire::CustomerDat{};
+  CustomerDatRecorded = kMinimumDate;
+  AvailableTickets.clear();
+  UsedTickets.clear();
+  RevokedTickets.clear();
+  CurrentTicket.reset();
+  News.clear();
+  AccidentDats.clear();
+  AccidentLogs.clear();
+  EntranceOfflineTickets.clear();
+  BundleOfflineTickets.clear();
+  PopupConfirmOfflineDats.clear();
+  if (seams().deleteCompletionImagesAll) seams().deleteCompletionImagesAll();
+  CompletionImgDats.clear();
+  PermissionErrLog = false;
+  IsDisplayedTopBatchHint = false;
+  IsDisplayedTopSingleHint = false;
+  IsDisplayedEntrylHint = false;
+  IsDisplayedDetailHint = false;
+  ErrorLogOffline = QStringLiteral("");
+  Save();
+  if (seams().resetTopScreenState) seams().resetTopScreenState();
+  if (seams().discardPreparedScene) seams().discardPreparedScene();
+}
+
+void AppInfo::DeleteAccount() {
+  const Seams& s = seams();
+  if (!s.confirmDeleteAccount) return;
+  s.confirmDeleteAccount([] {
+    const Seams& s = seams();
+    if (s.showLoading) s.showLoading();
+    auto answer = [](int statusCd) {
+      const Seams& s = seams();
+      AppInfo& info = AppInfo::instance();
+      if (statusCd == 200) {
+        info.debugLog(QStringLiteral("Del Account Start"));
+        info.ResetDatA();
+        if (s.changeToSmsLogin) s.changeToSmsLogin();
+        // The account is gone, so nothing it queued can be uploaded any more.
+        info.HeldOfflineQueues = HeldQueues{};
+        info.ResetDatB();
+      } else if (s.showError) {
+        s.showError(statusCd);
+      }
+      if (s.hideLoading) s.hideLoading();
+    };
+    const AppInfo& info = AppInfo::instance();
+    if (s.deleteUserInfo)
+      s.deleteUserInfo(info.aid, info.SessionId, answer);
+    else
+      answer(501);  // no server client wired: as if there were no connection
+  });
+}
+
+Wire::TicketPtr AppInfo::FindTicket(const QString& reservationNo) const {
+  if (auto t = Wire::ResponseTicket::FirstWithReservationNo(AvailableTickets, reservationNo)) return t;
+  return Wire::ResponseTicket::FirstWithReservationNo(UsedTickets, reservationNo);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The one persisted state record of the application, and its single
+// instance. Screens and the server client read and change the fields
+// directly; every change that must survive a restart is followed by Save(),
+// which rewrites the whole encrypted data file (AppInfoFiles).
+//
+// The instance is made and loaded on first access: older file generations are
+// migrated, the data file is read (or the state starts empty) and saved once.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "net/APIRecords.h"
+#include "store/AppInfoFiles.h"
+
+// The offline queues of a number that signed out (see AppInfo::HeldOfflineQueues).
+struct HeldQueues {
+  QString tel = QStringLiteral("");
+  QList<Wire::OfflineDat> EntranceOfflineTickets;
+  QList<Wire::OfflineDat> BundleOfflineTickets;
+  QList<Wire::OfflinePopupConfirmDat> PopupConfirmOfflineDats;
+
+  bool isEmpty() const {
+    return EntranceOfflineTickets.isEmpty() && BundleOfflineTickets.isEmpty() &&
+           PopupConfirmOfflineDats.isEmpty();
+  }
+  static const Json::Table<HeldQueues>& JsonFields();
+};
+
+class AppInfo {
+ public:
+  // ---- stored fields, in the order of the data file's keys ----
+  QString LoginTel;  // none until a sign-in
+  QString SessionId = QStringLiteral("");
+  QString SessionIdTime = QStringLiteral("");
+  QString aid;
+  QList<Wire::ResponseNews> News;
+  Wire::TicketList EntranceQueue;  // nothing fills it
+  Wire::TicketList AvailableTickets;
+  Wire::TicketList UsedTickets;
+  Wire::TicketList RevokedTickets;  // emptied at every load
+  Wire::TicketPtr CurrentTicket;    // not stored
+  QString AccidentPasscode = QStringLiteral("");
+  QList<Wire::AccidentDat> AccidentDats;
+  QList<Wire::AccidentLog> AccidentLogs;
+  bool PermissionErrLog = false;
+  bool IsDisplayedLoginTutorialSMS = false;
+  bool IsDisplayedTopBatchHint = false;
+  bool IsDisplayedTopSingleHint = false;
+  bool IsDisplayedEntrylHint = false;
+  bool IsDisplayedDetailHint = false;
+  qint32 IntervalAuthConfirmTime = 120;
+  QString LastEnteredPerformanceTime = QStringLiteral("0001-01-01 00:00:00");
+  qint32 LastEnteredPerformanceID = 0;
+  Wire::CustomerDat CustomerDat;  // not stored: the working copy of the form
+  QString CustomerDatRecorded = QStringLiteral("0001-01-01 00:00:00");
+  QHash<QString, bool> EntranceAuth;         // not stored
+  QHash<qint32, QString> ErrorMessageTexts;  // not stored
+  QList<Wire::OfflineDat> EntranceOfflineTickets;
+  QList<Wire::OfflineDat> BundleOfflineTickets;
+  QList<Wire::OfflinePopupConfirmDat> PopupConfirmOfflineDats;
+  QList<Wire::CompletionImgDat> CompletionImgDats;
+  QString ErrorLogOffline = QStringLiteral("");
+  // Entries made at the gate (and popup confirmations) that the server has
+  // not received yet must survive a sign-out such as an expired session: the
+  // sign-out moves the three queues here with the number they were made
+  // under; the next sign-in of that number puts them back in front of its
+  // queues, and a sign-in of another number drops them. Stored under its own
+  // key, after the fields above.
+  HeldQueues HeldOfflineQueues;
+
+  static const Json::Table<AppInfo>& JsonFields();
+
+  // ---- the instance ----
+  static AppInfo& instance();
+  // The persistent data directory (D); set before the first access. The
+  // no-backup folder N is "local" beside it.
+  static void SetDataDir(const QString& dir);
+  static QString DataDir();
+  // Drops the instance so the next access starts again from the files (tests,
+  // and a change of data directory).
+  static void Unload();
+  // The files behind the instance (key material, log of this start ...).
+  static AppInfoFiles& Files();
+
+  // ---- operations ----
+  // Each argument that is not null replaces LoginTel, SessionId, aid; a
+  // session id also stamps SessionIdTime. Then Save.
+  void Set(const QString& tel, const QString& sessionId, const QString& aid);
+  // Writes the whole state; on failure the previous file stays and the
+  // failure is logged ("Error : ...").
+  void Save();
+  void ResetDatA();
+  void ResetDatB();
+  void DeleteAccount();
+
+  static QString JCaesar(const QString& source, int16_t shift);
+
+  // The first ticket with this reservation number, unused list first.
+  Wire::TicketPtr FindTicket(const QString& reservationNo) const;
+
+  // The state's JSON text, as Save encrypts it.
+  QByteArray ToJsonText() const;
+
+  // What the rest of the application plugs in: the screens, dialogs and
+  // server calls the state store triggers but does not own.
+  struct Seams {
+    std::function<void(const QString& line)> debugLog;  // the on-screen debug log
+    // Reapplies the outage marks to the loaded tickets (AccidentDatsToTickets
+    // for the available then the used list, removing nothing).
+    std::function<void(AppInfo&)> reapplyAccidentDats;
+    std::function<void()> deleteCompletionImagesAll;
+    std::function<void()> resetTopScreenState;
+    std::function<void()> discardPreparedScene;
+    // Account deletion: the confirmation dialog (calls onConfirm on its
+    // primary button), the loading dialog, the server call and its answer,
+    // the error dialog, and the way back to the SMS login scene.
+    std::function<void(std::function<void()> onConfirm)> confirmDeleteAccount;
+    std::function<void()> showLoading;
+    std::function<void()> hideLoading;
+    std::function<void(const QString& aid, const QString& sessionId,
+                       std::function<void(int statusCd)> answer)>
+        deleteUserInfo;
+    std::function<void(int statusCd)> showError;
+    std::function<void()> changeToSmsLogin;
+  };
+  static Seams& seams();
+
+ private:
+  void startUp();
+  void debugLog(const QString& line) const;
+  // Moves the three offline queues into HeldOfflineQueues under the signed-in number.
+  void holdOfflineQueues();
+  // After a sign-in: gives the held queues back to the same number, or drops them.
+  void settleHeldQueues();
+};
