@@ -192,7 +192,7 @@ void PerformanceItem::WarningAndOptionBtn(const TicketRec& t) {
       }
     }
     if (distributable) {
-      const auto type = t.GetDistributionType();
+      const auto type = t.GetDistributionType(ctx_.loginTel);
       if (type == PinoEnums::DistributionType::Invi_Single ||
           type == PinoEnums::DistributionType::Invi_Batch_UsrInfo)
         showWarning0(QStringLiteral("TopWarningDistribution"));

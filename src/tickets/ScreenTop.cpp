@@ -20,7 +20,7 @@
 
 using Ticket = APIRecords::ResponseTicket;
 using TicketPtr = APIRecords::TicketPtr;
-using TicketList = APIRecords::TicketList;
+using TicketList = Wire::TicketList;
 
 namespace {
 

@@ -92,7 +92,7 @@ class ScreenTop : public MarouScreen {
   static bool IsIncludingUntilPerformanceEnd(const APIRecords::ResponseTicket& t, const QDateTime& today);
 
   // ---- State (the Part's names)
-  APIRecords::TicketList TicketsExAppToday, TicketsExAppFuture, TicketsToday, TicketsNotToday;
+  Wire::TicketList TicketsExAppToday, TicketsExAppFuture, TicketsToday, TicketsNotToday;
   int DisplayedCellCount = 0;
   int PageCellMaxNum = 0;
   QDateTime CurrentDate;
@@ -130,8 +130,8 @@ class ScreenTop : public MarouScreen {
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
-  void SetList(const APIRecords::TicketList& list, int sortOrder);
-  PerformanceItem* CreatePerformanceItems(APIRecords::TicketList& list);
+  void SetList(const Wire::TicketList& list, int sortOrder);
+  PerformanceItem* CreatePerformanceItems(Wire::TicketList& list);
   PerformanceItem* CreatePerformanceItem(const APIRecords::TicketPtr& ticket);
   PerformanceItem* newOuterCell(const APIRecords::TicketPtr& ticket);
   bool pendingEmpty() const;

@@ -5,6 +5,7 @@
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "net/API.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AppInfo.h"
 
@@ -22,10 +23,10 @@ constexpr int kNoResponse = int(PinoEnums::APIStatus::NoResponse);
 
 // ---------------------------------------------------------------- stored state
 
-const APIRecords::TicketList& AvailableTickets() {
+const Wire::TicketList& AvailableTickets() {
   return AppInfo::instance().AvailableTickets;
 }
-const APIRecords::TicketList& UsedTickets() {
+const Wire::TicketList& UsedTickets() {
   return AppInfo::instance().UsedTickets;
 }
 QString LoginTel() {
@@ -105,7 +106,9 @@ void GetTicketData(bool isUsed, StatusCallback cb) {
 }
 
 void News(std::function<void(int, const QList<APIRecords::ResponseNews>*)> cb) {
-  if (cb) cb(kNoResponse, nullptr);
+  API::instance().News(AppInfo::instance().SessionId, [cb](const API::Response& answer) {
+    if (cb) cb(answer.status_cd, &answer.data.news);
+  });
 }
 
 void DownloadAllCompletionImages() {}

@@ -19,8 +19,8 @@ using Ticket = APIRecords::ResponseTicket;
 using TicketPtr = APIRecords::TicketPtr;
 
 // ---- Stored state (AppInfo)
-const APIRecords::TicketList& AvailableTickets();
-const APIRecords::TicketList& UsedTickets();
+const Wire::TicketList& AvailableTickets();
+const Wire::TicketList& UsedTickets();
 QString LoginTel();
 const QList<APIRecords::ResponseNews>& StoredNews();
 QList<APIRecords::ResponseNews>& StoredNewsMutable();

@@ -73,6 +73,10 @@ class TopTest : public testing::Test {
     ScreenTop::AppAtStart = false;  // most tests list stored data; launch tests set it
     sc_ = std::make_unique<ScreenController>();
     PopupStack::Install(*sc_);
+    // A fresh state file per test, in a folder of the test's own.
+    dataDir_ = std::make_unique<QTemporaryDir>();
+    AppInfo::Unload();
+    AppInfo::SetDataDir(dataDir_->path());
     auto& info = AppInfo::instance();
     info.LoginTel = kMe;
     info.AvailableTickets.clear();
@@ -86,6 +90,8 @@ class TopTest : public testing::Test {
     ScreenTop::ResetStaticVar();
     ScreenTop::IsPrevLogin = false;
     sc_.reset();
+    AppInfo::Unload();
+    dataDir_.reset();
   }
 
   // A top (or used) screen without layout; the viewport fits `pageCells` cells.
@@ -120,6 +126,7 @@ class TopTest : public testing::Test {
 
   ManualClockScope clock_{QDateTime(kToday, QTime(10, 0))};
   std::unique_ptr<ScreenController> sc_;
+  std::unique_ptr<QTemporaryDir> dataDir_;
 };
 
 }  // namespace topfx

@@ -45,7 +45,7 @@ class TopRefresh : public TopTest {
   bool holdUpload = false;
   std::function<void(int)> heldUpload;
   QStringList requests;
-  APIRecords::TicketList serverAvailable, serverUsed;
+  Wire::TicketList serverAvailable, serverUsed;
 };
 
 }  // namespace
