@@ -4,7 +4,7 @@ import "../ui"
 // The stored news, one card each, scrolled sideways; unread ones carry a dot.
 Item {
     id: root
-    property var screen
+    property var host
     height: visible ? 236 : 0
 
     ListView {
@@ -16,7 +16,7 @@ Item {
         leftMargin: 24
         rightMargin: 24
         clip: true
-        model: root.screen.news
+        model: root.host.news
         delegate: Rectangle {
             required property var modelData
             required property int index
@@ -51,7 +51,7 @@ Item {
                     elide: Text.ElideRight
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: root.screen.NewsTap(index) }
+            MouseArea { anchors.fill: parent; onClicked: root.host.NewsTap(index) }
         }
     }
 }

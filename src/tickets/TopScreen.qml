@@ -5,8 +5,9 @@ import "../ui"
 // The holder's home: header, news, then the performances grouped by day
 // (UsedScreen.qml is the same layout in Used mode).
 B.ScreenTop {
-    id: screen
+    id: topScreen
     property var panel
+    property var screen
     width: 750
     height: parent ? parent.height : 1624
     header: header
@@ -33,23 +34,23 @@ B.ScreenTop {
         anchors.topMargin: 112
         anchors.bottomMargin: 0
         clip: true
-        model: screen.model
+        model: topScreen.model
         cacheBuffer: 400
         spacing: 24
         boundsBehavior: Flickable.StopAtBounds
-        onContentYChanged: screen.OnScrollValueChanged(height, contentHeight, contentY - originY)
+        onContentYChanged: topScreen.OnScrollValueChanged(height, contentHeight, contentY - originY)
 
         header: Column {
             width: list.width
             Item { width: 1; height: 24 }
             TopNewsArea {
                 width: list.width
-                visible: screen.newsVisible && !screen.isUsed
-                screen: screen
+                visible: topScreen.newsVisible && !topScreen.isUsed
+                host: topScreen
             }
             Item {
                 width: list.width
-                height: screen.listPaddingTop
+                height: topScreen.listPaddingTop
             }
             Item { width: 1; height: 0 }
         }
@@ -82,7 +83,7 @@ B.ScreenTop {
     Header {
         id: header
         y: 0
-        Component.onCompleted: SetTitle(screen.panel ? screen.panel.title : "")
+        Component.onCompleted: SetTitle(topScreen.panel ? topScreen.panel.title : "")
     }
 
     Component {
