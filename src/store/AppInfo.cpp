@@ -25,8 +25,9 @@ Process& process() {
   return p;
 }
 
-// Reads a data file's plaintext as the state; the error names what failed.
-bool readState(const QByteArray& plaintext, AppInfo& out, QString* error) {
+}  // namespace
+
+bool AppInfo::ReadJsonText(const QByteArray& plaintext, AppInfo& out, QString* error) {
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(plaintext.constData(), size_t(plaintext.size()));
   if (doc.HasParseError()) {
@@ -44,8 +45,6 @@ bool readState(const QByteArray& plaintext, AppInfo& out, QString* error) {
   out = std::move(loaded);
   return true;
 }
-
-}  // namespace
 
 #define F(member) TESSERA_JSON_FIELD(Self, member)
 
@@ -142,7 +141,7 @@ void AppInfo::startUp() {
         SessionIdTime = legacy.SessionIdTime;
         aid = legacy.aid;
       },
-      [this](const QByteArray& plaintext, QString* error) { return readState(plaintext, *this, error); });
+      [this](const QByteArray& plaintext, QString* error) { return ReadJsonText(plaintext, *this, error); });
   // Lists are never "none" here, so the collections need no filling in.
   if (seams().reapplyAccidentDats) seams().reapplyAccidentDats(*this);
   RevokedTickets.clear();
