@@ -33,7 +33,8 @@ void fillState(AppInfo& info, int n) {
     t->price = 8800;
     for (int j = 0; j < 3; ++j) {
       auto inv = std::make_shared<Wire::ResponseInvitation>();
-      inv->invitation_reservation_no = t->reservation_no + QStringLiteral("%1").arg(j + 2, 3, 10, QLatin1Char('0'));
+      inv->invitation_reservation_no =
+          t->reservation_no + QStringLiteral("%1").arg(j + 2, 3, 10, QLatin1Char('0'));
       inv->seat_area = t->seat_area;
       inv->seat_no = QStringLiteral("12列 %1番").arg(35 + j);
       inv->price = 8800;
@@ -86,8 +87,9 @@ void BM_Load(benchmark::State& state) {
   for (auto _ : state) {
     AppInfoFiles files(dir);
     AppInfo loaded;
-    files.Start([](const MsNrbf::LegacyAppData&) {},
-                [&](const QByteArray& plain, QString* error) { return AppInfo::ReadJsonText(plain, loaded, error); });
+    files.Start(
+        [](const MsNrbf::LegacyAppData&) {},
+        [&](const QByteArray& plain, QString* error) { return AppInfo::ReadJsonText(plain, loaded, error); });
     benchmark::DoNotOptimize(loaded.AvailableTickets.size());
   }
 }

@@ -16,6 +16,8 @@ const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Process {
   QString dataDir;
+  // The JSON text of the last save; kept so the next save reuses its memory.
+  rapidjson::StringBuffer json;
   std::unique_ptr<AppInfo> instance;
   std::unique_ptr<AppInfoFiles> files;
 };
@@ -153,7 +155,11 @@ QByteArray AppInfo::ToJsonText() const {
 }
 
 void AppInfo::Save() {
-  const QString error = process().files->Save(ToJsonText());
+  rapidjson::StringBuffer& json = process().json;
+  json.Clear();
+  Json::Writer writer(json);
+  Json::WriteValue(*this, writer);
+  const QString error = process().files->Save(QByteArrayView(json.GetString(), qsizetype(json.GetSize())));
   if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
 }
 
