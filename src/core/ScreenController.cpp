@@ -131,7 +131,7 @@ double ScreenController::CanvasScaleFactor() const {
 
 QQuickItem* ScreenController::Layer(const QString& name) const {
   if (!window_) return nullptr;
-  return window_->contentItem()->findChild<QQuickItem*>(name);
+  return window_->findChild<QQuickItem*>(name);
 }
 
 void ScreenController::ReplaceSceneTemplate(MarouScene scene, SceneTemplate tmpl) {
@@ -221,6 +221,8 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         if (!panel->screen()) panel->setScreen(item);
         if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
       } else {
+        if (!root)
+          qCWarning(lcScene).noquote() << "scene layout" << layout.toString() << component->errorString();
         delete root;
       }
     }
