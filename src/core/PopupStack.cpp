@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
+#include "BuildSettings.h"
+#include "core/Constants.h"
 #include "core/LanguageContoller.h"
 #include "core/ModalScreen.h"
 #include "core/ScreenError.h"
 #include "core/ScreenInfoScroll.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
+#include "store/AESCipher.h"
 
 Q_LOGGING_CATEGORY(lcPopup, "tessera.popup")
 
@@ -31,8 +34,17 @@ PopupServices PopupServices::Defaults() {
   s.text = [](const QString& key) { return LanguageContoller::Get(key); };
   s.serverErrorText = [](int) { return std::optional<QString>(); };
   s.storedSignIn = [] { return SignInSnapshot{}; };
-  s.deviceModel = [] { return QSysInfo::productType(); };
+  s.deviceModel = [] {
+    return QSysInfo::productType() + QLatin1Char(' ') + QSysInfo::currentCpuArchitecture();
+  };
   s.operatingSystem = [] { return QSysInfo::prettyProductName(); };
+  s.appVersion = [] { return QString::fromLatin1(BuildSettings::AppVersion); };
+  s.storeLink = [] { return Constants::StoreLinkAndroid(); };
+  s.contactFormUrl = [] { return Constants::MenuUrlContact(); };
+  s.contactEncrypt = [](const QString& plain) {
+    return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY())
+        .value_or(QString());
+  };
   s.log = [](const QString& line) { qCInfo(lcPopup).noquote() << line; };
   s.debugLog = [](const QString& line) { qCDebug(lcPopup).noquote() << line; };
   return s;
@@ -52,9 +64,10 @@ void PopupStack::AddToLayer(PopupOverlay* overlay) {
 void PopupStack::DestroyOverlay(PopupOverlay* overlay) {
   overlay->setVisible(false);
   popupLayer_.removeAll(overlay);
+  // Announced first so that the overlay's view goes before the overlay itself.
+  Q_EMIT overlaysChanged();
   // Deferred: the overlay may be destroying itself from one of its own slots.
   overlay->deleteLater();
-  Q_EMIT overlaysChanged();
 }
 
 bool PopupStack::HasEntry(const PopupOverlay* overlay) const {
@@ -223,22 +236,25 @@ void PopupStack::HideCustomerDatAgreementScreen() {
 QUrl PopupStack::ContactFormUrl() const {
   const SignInSnapshot signIn = services.storedSignIn ? services.storedSignIn() : SignInSnapshot{};
   const QString version = services.appVersion ? services.appVersion() : QString();
-  // The cipher answers Base64, whose "+", "/" and "=" would not survive a
-  // query as they stand; encode them so the server reads the cipher's text.
-  const auto param = [this](const QString& plain) {
+  QStringList params;
+  for (const QString& plain : {signIn.aid, signIn.loginTel, version}) {
     const QString cipher = services.contactEncrypt ? services.contactEncrypt(plain) : QString();
-    return QString::fromLatin1(QUrl::toPercentEncoding(cipher));
-  };
+    // No cipher text (a configuration fault): never fall back to the plain values.
+    if (cipher.isEmpty()) return {};
+    // The cipher answers Base64, whose "+", "/" and "=" would not survive a
+    // query as they stand; encode them so the server reads the cipher's text.
+    params << QString::fromLatin1(QUrl::toPercentEncoding(cipher));
+  }
   const QString base = services.contactFormUrl ? services.contactFormUrl() : QString();
-  const QString url = base + QStringLiteral("?a=") + param(signIn.aid) + QStringLiteral("&b=") +
-                      param(signIn.loginTel) + QStringLiteral("&c=") + param(version);
+  const QString url = base + QStringLiteral("?a=") + params[0] + QStringLiteral("&b=") + params[1] +
+                      QStringLiteral("&c=") + params[2];
   return QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
 }
 
 void PopupStack::OpenContactForm() {
   const QUrl url = ContactFormUrl();
   if (!url.isValid() || url.scheme() != QLatin1String("https")) {
-    DebugLog(QStringLiteral("contact form: no https link"));
+    DebugLog(QStringLiteral("contact form: no usable link"));
     return;
   }
   if (services.openUrl) services.openUrl(url);
@@ -284,9 +300,10 @@ void PopupStack::ShowLoadingScreen(const QString& message, const QString& notice
 
 void PopupStack::HideLoadingScreen() {
   if (!loading_) return;
-  loading_->deleteLater();
+  ScreenLoading* loading = loading_;
   loading_ = nullptr;
   Q_EMIT loadingChanged();
+  loading->deleteLater();
 }
 
 void PopupStack::ShowShortMessageScreen(const QString& message, Callback callback) {
@@ -302,11 +319,11 @@ void PopupStack::HideShortMessageScreen() {
 }
 
 void PopupStack::DestroyShortMessage(ShortMessageScreen* message) {
-  message->deleteLater();
   if (shortMessage_ == message) {
     shortMessage_ = nullptr;
     Q_EMIT shortMessageChanged();
   }
+  message->deleteLater();
 }
 
 void PopupStack::ShowModalScreen(ModalScreen* modal, Callback positiveCallback, Callback negativeCallback) {
@@ -318,11 +335,11 @@ void PopupStack::ShowModalScreen(ModalScreen* modal, Callback positiveCallback, 
 }
 
 void PopupStack::DestroyModal(ModalScreen* modal) {
-  modal->deleteLater();
   if (modal_ == modal) {
     modal_ = nullptr;
     Q_EMIT modalChanged();
   }
+  modal->deleteLater();
 }
 
 void PopupStack::HideCustomerDatModal() {
@@ -380,6 +397,12 @@ QObject* PopupStack::modalObject() const {
   return modal_.data();
 }
 
-ScreenLoading* PopupStack::currentLoadingScreen() const { return loading_; }
-ShortMessageScreen* PopupStack::currentShortMessageScreen() const { return shortMessage_; }
-ModalScreen* PopupStack::currentModalScreen() const { return modal_; }
+ScreenLoading* PopupStack::currentLoadingScreen() const {
+  return loading_;
+}
+ShortMessageScreen* PopupStack::currentShortMessageScreen() const {
+  return shortMessage_;
+}
+ModalScreen* PopupStack::currentModalScreen() const {
+  return modal_;
+}

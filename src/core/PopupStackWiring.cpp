@@ -5,6 +5,7 @@
 
 #include "core/Constants.h"
 #include "core/Etc.h"
+#include "core/PopupLayers.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "platform/BindingAndroidIos.h"
@@ -68,7 +69,14 @@ void ConnectOps(PopupStack& stack, ScreenController& sc) {
 }  // namespace
 
 PopupStack& PopupStack::Install(ScreenController& sc) {
-  if (!sc.popupStack) sc.popupStack = new PopupStack(&sc);
+  if (!sc.popupStack) {
+    sc.popupStack = new PopupStack(&sc);
+    QPointer<ScreenController> controller(&sc);
+    auto* layers = new PopupLayers(sc.popupStack, [controller](const QString& name) {
+      return controller ? controller->Layer(name) : nullptr;
+    });
+    QObject::connect(&sc, &ScreenController::canvasChanged, layers, &PopupLayers::Sync);
+  }
   ConnectServices(*sc.popupStack, sc);
   ConnectOps(*sc.popupStack, sc);
   return *sc.popupStack;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/PinoEnums.h"
 #include "net/JsonFields.h"
 
 namespace Wire {
@@ -187,6 +188,15 @@ struct ResponsePopup {
   bool IsScrolledEnd = false;                                          // client: body scrolled to the end
   QString last_displayed_day = QStringLiteral("0001-01-01 00:00:00");  // client, midnight
 
+  // last_displayed_day as a date; setting stores the day's midnight.
+  QDateTime LastDisplayedDate() const;
+  void SetLastDisplayedDate(const QDateTime& date);
+  QDateTime StartDisplayDate() const;
+  QDateTime EndDisplayDate() const;
+  // timing_to_display as a number; text that is no number counts as
+  // Startup_PreEnter (0), so an organiser's notice is shown rather than lost.
+  qint32 TimingToDisplay() const;
+
   static const Json::Table<ResponsePopup>& JsonFields();
 };
 
@@ -198,6 +208,9 @@ struct ResalePeriods {
   QString announce_end_time;
   bool IsShowedStart = false;     // client
   bool IsShowedAnnounce = false;  // client
+  QDateTime StartTime() const;
+  QDateTime EndTime() const;
+  QDateTime AnnounceTime() const;
   static const Json::Table<ResalePeriods>& JsonFields();
 };
 
@@ -290,6 +303,14 @@ struct ResponseTicket {
   qint32 IsMyTicket = 0;  // client: cached PinoEnums::IsMyTicket
 
   // ---- derived values ----
+  QDateTime PerformanceStartDate() const;
+  QDateTime PerformanceEndDate() const;
+  QDateTime PerformanceDate() const;
+  QDateTime SeatSchedule() const;
+  QDateTime AdmissionStartTime() const;
+  QDateTime AdmissionEndTime() const;
+  // The performance day is today (a day with a time other than 00:00:00 is not).
+  bool IsPerformanceToday() const;
   bool IsPerformanceTypeStandard() const;
   QString ExAppShortName() const;
   bool isBundle() const { return bundle == 1; }
@@ -303,6 +324,10 @@ struct ResponseTicket {
   const ResponseFellow* GetFellowByInvitation(const ResponseInvitation* inv) const;
   const ResponseFellow* GetFellowByInvReservationNo(const QString& num) const;
   const ResponseFellow* GetFellowByTel(const QString& tel) const;
+
+  // How the companion seats may be handed out, seen by the holder loginTel;
+  // writes the verdict to the on-screen debug log.
+  PinoEnums::DistributionType GetDistributionType(const QString& loginTel) const;
 
   // The first ticket of the list with this reservation number, or null.
   static TicketPtr FirstWithReservationNo(const TicketList& list, const QString& reservationNo);
@@ -364,6 +389,7 @@ struct CompletionImgDat {
   QString fileName;
   QString lastUpdateStr;
   qint32 status = 0;  // DLTextureStatus
+  QDateTime LastUpdate() const;
   static const Json::Table<CompletionImgDat>& JsonFields();
 };
 
@@ -397,6 +423,7 @@ struct OfflinePopupConfirmDat {
 struct AccidentDat {
   QString reservation_no;
   QString end_time;
+  QDateTime EndDate() const;
   static const Json::Table<AccidentDat>& JsonFields();
 };
 

@@ -1,8 +1,7 @@
 #include "net/JsonFields.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcJsonFields, "tessera.json")
+#include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
 
 namespace Json {
 namespace {
@@ -24,7 +23,7 @@ void ReportIssue(std::string_view record, std::string_view key, const char* prob
   if (Sink()) {
     Sink()(line);
   } else {
-    qCDebug(lcJsonFields).noquote() << line;
+    ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
   }
 }
 

@@ -40,8 +40,8 @@ namespace Json {
 using Value = rapidjson::Value;
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Where a tolerated reading problem goes. The default writes a debug line
-// to the log output; tests install their own to look at the lines.
+// Where a tolerated reading problem goes. The default writes the line to the
+// on-screen debug log; tests install their own to look at the lines.
 using IssueSink = std::function<void(const QString& line)>;
 void SetIssueSink(IssueSink sink);  // an empty sink restores the default
 void ReportIssue(std::string_view record, std::string_view key, const char* problem);

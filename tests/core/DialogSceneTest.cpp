@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/PopupLayers.h"
 #include "core/PopupStack.h"
 #include "core/ScreenError.h"
 #include "core/ScreenInfoScroll.h"
@@ -25,19 +27,21 @@
 
 namespace {
 
+// The software renderer grabs offscreen windows without a GPU; it can only be chosen once.
+void UseSoftwareRenderer() {
+  static const bool chosen = [] {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return true;
+  }();
+  Q_UNUSED(chosen);
+}
+
 constexpr int kWindowWidth = 390;
 constexpr int kWindowHeight = 844;
 
 class DialogSceneTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // The software renderer grabs offscreen windows without a GPU; it can only be chosen once.
-    static const bool chosen = [] {
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-      return true;
-    }();
-    Q_UNUSED(chosen);
-  }
+  static void SetUpTestSuite() { UseSoftwareRenderer(); }
 
   DialogSceneTest() {
     stack.services.log = [this](const QString& line) { logLines << line; };
@@ -273,6 +277,71 @@ TEST_F(DialogSceneTest, ShortMessageDropsInToItsRestPositionAndLeaves) {
   EXPECT_GT(SceneRect(card).top(), 0);
   ExpectSoundLayout(root);
   Screenshot(QStringLiteral("short_message"));
+}
+
+}  // namespace
+
+namespace {
+
+void UseSoftwareRenderer();
+
+// The application window with its overlay layers, the overlays placed by PopupLayers.
+class PopupLayersSceneTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { UseSoftwareRenderer(); }
+
+  PopupLayersSceneTest() {
+    stack.services.debugLog = [](const QString&) {};
+    stack.services.log = [](const QString&) {};
+    engine.load(QUrl(QStringLiteral("qrc:/qml/app/Main.qml")));
+    window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    layers = new PopupLayers(&stack, [this](const QString& name) {
+      return window ? window->findChild<QQuickItem*>(name) : nullptr;
+    });
+  }
+
+  QQuickItem* ButtonOf(QObject* overlay) {
+    QQuickItem* item = layers->ItemFor(overlay);
+    return item ? item->findChild<QQuickItem*>(QStringLiteral("dialogButton")) : nullptr;
+  }
+
+  ManualClockScope clock;
+  PopupStack stack;
+  QQmlApplicationEngine engine;
+  QPointer<QQuickWindow> window;
+  PopupLayers* layers = nullptr;
+};
+
+TEST_F(PopupLayersSceneTest, OnlyTheBestOverlayIsOnScreenAndTheOneBehindReturns) {
+  ASSERT_TRUE(window);
+  ScreenInfo* info = stack.ShowInfoScreen(
+      QStringLiteral("お知らせ"), QStringLiteral("チケット情報を更新しました。"), ScreenInfo::ONE_AND_CLOSE);
+  ScreenError* error = stack.ShowErrorScreen(501);
+  QPointer<QQuickItem> infoItem = layers->ItemFor(info);
+  QPointer<QQuickItem> errorItem = layers->ItemFor(error);
+  ASSERT_TRUE(infoItem && errorItem);
+  EXPECT_EQ(infoItem->parentItem()->objectName(), QStringLiteral("PopupLayer"));
+  EXPECT_FALSE(infoItem->isVisible());
+  EXPECT_TRUE(errorItem->isVisible());
+  const QImage shot = window->grabWindow();
+  QDir().mkpath(QStringLiteral(TESSERA_BINARY_DIR "/screenshots"));
+  shot.save(QStringLiteral(TESSERA_BINARY_DIR "/screenshots/stack_error_over_info.png"));
+
+  QQuickItem* ok = ButtonOf(error);
+  ASSERT_NE(ok, nullptr);
+  const QPointF centre = ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+  EXPECT_TRUE(errorItem.isNull() || !errorItem->isVisible());
+  ASSERT_FALSE(infoItem.isNull());
+  EXPECT_TRUE(infoItem->isVisible());
+
+  stack.ShowLoadingScreen(QStringLiteral("読み込み中"));
+  QPointer<QQuickItem> loadingItem = layers->ItemFor(stack.currentLoadingScreen());
+  ASSERT_NE(loadingItem, nullptr);
+  EXPECT_EQ(loadingItem->parentItem()->objectName(), QStringLiteral("LoadingLayer"));
+  stack.HideLoadingScreen();
+  ASSERT_FALSE(loadingItem.isNull());
+  EXPECT_FALSE(loadingItem->isVisible()) << "hidden at once, deleted later";
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <rapidjson/document.h>
 
+#include "core/PinoDateTime.h"
+#include "core/ScreenDebugLog.h"
 #include "net/API.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -282,5 +285,146 @@ TEST(TicketDerived, InvitationValidAdmissionStatus) {
     API::ResponseInvitation inv;
     inv.status = status;
     EXPECT_EQ(inv.ValidAdmissionStatus(), status != 1 && status != 6 && status != 8) << status;
+  }
+}
+
+namespace {
+
+const QString kHolder = QStringLiteral("09011112222");
+
+API::InvitationPtr Companion(const char* tel, qint32 status, qint32 bundleStatus = 0) {
+  auto inv = std::make_shared<API::ResponseInvitation>();
+  inv->invitation_reservation_no = QStringLiteral("R1002");
+  inv->invitation_user_tell = QString::fromLatin1(tel);
+  inv->status = status;
+  inv->bundle_status = bundleStatus;
+  return inv;
+}
+
+}  // namespace
+
+TEST(TicketDerived, DistributionTypeFollowsTheApplicantsCompanionSeats) {
+  using DT = PinoEnums::DistributionType;
+  struct Case {
+    const char* name;
+    const char* applicantTel;
+    qint32 invitationFlag;
+    qint32 admissionType;
+    qint32 userInfoFlag;
+    qint32 bundle;
+    QList<API::InvitationPtr> invitations;
+    DT expected;
+  };
+  const Case cases[] = {
+      {"single, undistributed resale-unset seat",
+       "09011112222",
+       1,
+       1,
+       0,
+       0,
+       {Companion("", 7)},
+       DT::Invi_Single},
+      {"batch with customer data", "09011112222", 1, 2, 1, 0, {Companion("", 7)}, DT::Invi_Batch_UsrInfo},
+      {"batch without customer data",
+       "09011112222",
+       1,
+       2,
+       0,
+       0,
+       {Companion("", 0)},
+       DT::Invi_Batch_NoUsrInfo},
+      {"bundle item of the seat exchanged", "09011112222", 1, 1, 0, 1, {Companion("", 7, 2)}, DT::Invi_One},
+      {"bundle status ignored without a bundle",
+       "09011112222",
+       1,
+       1,
+       0,
+       0,
+       {Companion("", 7, 2)},
+       DT::Invi_Single},
+      {"every seat given away", "09011112222", 1, 1, 0, 0, {Companion("08000000000", 0)}, DT::Invi_One},
+      {"only an invalid seat left", "09011112222", 1, 1, 0, 0, {Companion("", 1)}, DT::Invi_One},
+      {"distribution allowed, no companions", "09011112222", 1, 1, 0, 0, {}, DT::Invi_One},
+      {"not allowed, no companions", "09011112222", 0, 1, 0, 0, {}, DT::NoInvi_One},
+      {"not allowed, a live companion",
+       "09011112222",
+       0,
+       1,
+       0,
+       0,
+       {Companion("08000000000", 2)},
+       DT::NoInvi_Batch},
+      {"not allowed, only resold companions", "09011112222", 0, 1, 0, 0, {Companion("", 8)}, DT::NoInvi_One},
+      {"holder is not the applicant", "08099998888", 1, 1, 0, 0, {Companion("", 7)}, DT::Invi_One},
+      {"holder is not the applicant, not allowed",
+       "08099998888",
+       0,
+       2,
+       1,
+       0,
+       {Companion("", 0)},
+       DT::Invi_One},
+  };
+  for (const auto& c : cases) {
+    API::ResponseTicket t;
+    t.reservation_user_tell = QString::fromLatin1(c.applicantTel);
+    t.invitation_flag = c.invitationFlag;
+    t.admission_type = c.admissionType;
+    t.user_info_flag = c.userInfoFlag;
+    t.bundle = c.bundle;
+    t.invitation = c.invitations;
+    EXPECT_EQ(t.GetDistributionType(kHolder), c.expected) << c.name;
+  }
+}
+
+TEST(TicketDerived, DistributionTypeIsWrittenToTheDebugLog) {
+  QStringList lines;
+  auto connection = QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::written,
+                                     [&](const QString& line) { lines << line; });
+  API::ResponseTicket t;
+  t.GetDistributionType(kHolder);
+  QObject::disconnect(connection);
+  EXPECT_TRUE(lines.contains("-- DistributionType: Invi_One")) << lines.join('|').toStdString();
+}
+
+TEST(TicketDerived, PerformanceIsTodayOnlyAtMidnightOfToday) {
+  ManualClockScope clock(QDateTime(QDate(2024, 5, 3), QTime(15, 0)));
+  const std::pair<const char*, bool> cases[] = {
+      {"2024-05-03 00:00:00", true},  {"2024-05-03", true},           {"2024-05-03 18:00:00", false},
+      {"2024-05-02 00:00:00", false}, {"2024-05-04 00:00:00", false}, {"", false},
+      {"0001-01-01 00:00:00", false},
+  };
+  for (const auto& [day, today] : cases) {
+    API::ResponseTicket t;
+    t.performance_day = QString::fromLatin1(day);
+    EXPECT_EQ(t.IsPerformanceToday(), today) << day;
+  }
+}
+
+TEST(TicketDerived, AdmissionWindowStandsOnThePerformanceDayAndMayRunPastMidnight) {
+  for (const char* day : {"2024-05-01 00:00:00", "2024-05-01"}) {
+    API::ResponseTicket t;
+    t.performance_day = QString::fromLatin1(day);
+    t.admission_start_time = "17:30";
+    t.admission_end_time = "25:30";
+    EXPECT_EQ(t.AdmissionStartTime(), QDateTime(QDate(2024, 5, 1), QTime(17, 30))) << day;
+    EXPECT_EQ(t.AdmissionEndTime(), QDateTime(QDate(2024, 5, 2), QTime(1, 30))) << day;
+  }
+}
+
+TEST(PopupDerived, LastDisplayedDateIsStoredAsMidnight) {
+  API::ResponsePopup p;
+  EXPECT_TRUE(PinoDateTime::IsMinValue(p.LastDisplayedDate()));
+  p.SetLastDisplayedDate(QDateTime(QDate(2024, 5, 3), QTime(21, 14, 5)));
+  EXPECT_EQ(p.last_displayed_day, "2024-05-03 00:00:00");
+  EXPECT_EQ(p.LastDisplayedDate(), QDateTime(QDate(2024, 5, 3), QTime(0, 0)));
+}
+
+TEST(PopupDerived, TimingThatIsNoNumberShowsAtBothTimes) {
+  const std::pair<const char*, qint32> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"", 0}, {"x", 0}};
+  for (const auto& [text, timing] : cases) {
+    API::ResponsePopup p;
+    p.timing_to_display = QString::fromLatin1(text);
+    EXPECT_EQ(p.TimingToDisplay(), timing) << text;
   }
 }

@@ -1,8 +1,10 @@
 import QtQuick
 import "qrc:/qml/ui"
 
-// The title line of a dialog; server titles are plain text.
+// The title line of a dialog; server titles are plain text. A status code
+// suffix, "(コード：…)", goes on a line of its own rather than being split.
 JaLabel {
+    property string title
     width: parent ? parent.width : 554
     horizontalAlignment: Text.AlignHCenter
     font.pixelSize: 34
@@ -10,5 +12,6 @@ JaLabel {
     // Room for the close mark in the card's corner, on both sides to stay centred.
     leftPadding: 40
     rightPadding: 40
-    visible: text.length > 0
+    text: title.replace(/(\S)\((コード[:：])/, "$1\n($2")
+    visible: title.length > 0
 }

@@ -25,7 +25,7 @@ Item {
                 color: "#FFFFFF"
             }
         }
-        DialogTitle { text: root.dialog.title }
+        DialogTitle { title: root.dialog.title }
         DialogMessage { text: root.dialog.message.replace(/\n+$/, "") }
         DialogButton {
             visible: root.dialog.okVisible

@@ -24,7 +24,7 @@ Item {
             id: header
             x: 96; y: 40
             width: card.width - 192
-            text: root.dialog.title
+            title: root.dialog.title
         }
         Rectangle {
             id: rule

@@ -13,7 +13,7 @@ Item {
         id: card
         width: 670
         padding: 56
-        DialogTitle { text: root.dialog.title }
+        DialogTitle { title: root.dialog.title }
         Flickable {
             id: scroll
             width: parent.width

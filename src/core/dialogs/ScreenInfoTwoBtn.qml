@@ -11,7 +11,7 @@ Item {
 
     DialogCard {
         id: card
-        DialogTitle { text: root.dialog.title }
+        DialogTitle { title: root.dialog.title }
         DialogMessage { text: root.dialog.message }
         Column {
             width: parent.width

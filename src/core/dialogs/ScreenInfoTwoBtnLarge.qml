@@ -26,7 +26,7 @@ Item {
             id: header
             x: 56; y: 48
             width: card.width - 112
-            text: root.dialog.title
+            title: root.dialog.title
         }
         Flickable {
             id: scroll
