@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 
+#include "core/Constants.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenError.h"
+#include "support/FakePlatform.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -55,6 +57,35 @@ TEST(PopupWiring, AuthErrorTakesTheSignInFromTheController) {
   e->OkTapped();
   EXPECT_EQ(sent.aid, QStringLiteral("AID-5"));
   EXPECT_EQ(sent.loginTel, QStringLiteral("08011112222"));
+}
+
+TEST(PopupWiring, BackKeyOnADialogThatCannotCloseSendsTheAppToTheBackground) {
+  ManualClockScope clock;
+  FakePlatform platform;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  stack.services.debugLog = [](const QString&) {};
+  ScreenInfo* info = stack.ShowInfoScreen("t", "m", ScreenInfo::ONE_AND_NO_CLOSE);
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 1);
+  EXPECT_TRUE(info->isVisible());
+
+  // The update notice opens the store page through the platform, and stays.
+  ScreenInfo* notice = stack.ShowNewVersionScreen("アップデート", "m", 2);
+  EXPECT_FALSE(notice->isVisible()) << "same precedence: waits behind the first";
+  stack.HideInfoScreen();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(notice->isVisible());
+  notice->PrimaryTapped();
+  EXPECT_EQ(platform.openedUrls, QStringList{Constants::StoreLinkAndroid()});
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 2);
+
+  // While loading, the back key always goes to the background.
+  stack.HideInfoScreen();
+  stack.ShowLoadingScreen();
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 3);
 }
 
 }  // namespace
