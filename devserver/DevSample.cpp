@@ -1,0 +1,328 @@
+// Sample holders, performances and news placed around the current time, so a
+// fresh demo always has doors open right now, something later today and
+// tomorrow, a period performance, used tickets, QR tickets and companions.
+#include "devserver/DevService.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kDemoTel = DevService::DemoTel;
+constexpr const char* kFriendTel = "08011112222";
+
+QString day(const QDateTime& t) {
+  return t.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+QString hm(const QTime& t) {
+  return t.toString(QStringLiteral("HH:mm"));
+}
+// Time of day of t on the day of base; past midnight the hours go on (25:30).
+QString hm24(const QDateTime& base, const QDateTime& t) {
+  const qint64 days = base.date().daysTo(t.date());
+  const qint64 hours = std::max<qint64>(0, days * 24 + t.time().hour());
+  return QStringLiteral("%1:%2")
+      .arg(hours, 2, 10, QLatin1Char('0'))
+      .arg(t.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
+// Every key the ticket lists send, at its initial value, in record order.
+QJsonObject baseTicket() {
+  return QJsonObject{
+      {"performance_status", 0},
+      {"performance_id", 0},
+      {"performance_detail_id", 0},
+      {"artist_name", ""},
+      {"performance_type", "0"},
+      {"performance_start_day", ""},
+      {"performance_end_day", ""},
+      {"performance_name", ""},
+      {"place_name", ""},
+      {"performance_day", ""},
+      {"off_line", 0},
+      {"invitation_flag", 0},
+      {"popup_flag", 0},
+      {"user_info_flag", 0},
+      {"promoter_code", "P001"},
+      {"performance_num", ""},
+      {"open_time", ""},
+      {"start_time", ""},
+      {"ticket_info", ""},
+      {"reservation_no", ""},
+      {"seat_partition", "1"},
+      {"seat_schedule", ""},
+      {"member_type", ""},
+      {"member_no", ""},
+      {"admission_link", "0"},
+      {"child_admission", "0"},
+      {"admission_type", 1},
+      {"admission_start_time", ""},
+      {"admission_end_time", ""},
+      {"external_app_url", ""},
+      {"external_app_cd", ""},
+      {"external_app_nm", ""},
+      {"external_app_short_nm", ""},
+      {"is_root", false},
+      {"ticket_type", ""},
+      {"seat_type", ""},
+      {"ticket_type_name", "一般"},
+      {"seat_type_name", "S席"},
+      {"gate", ""},
+      {"seat_area", ""},
+      {"seat_no", ""},
+      {"price", 0},
+      {"price_displayed_flag", 0},
+      {"image_last_update", ""},
+      {"ticket_bar_color", ""},
+      {"font_color", ""},
+      {"background_color", ""},
+      {"background_color2", ""},
+      {"fingerprint_color", ""},
+      {"snatch_direction", 1},
+      {"invitation", QJsonArray()},
+      {"reservation_user_name", "デモ 太郎"},
+      {"reservation_user_tell", kDemoTel},
+      {"resale_start_time", ""},
+      {"resale_end_time", ""},
+      {"resale_displayed", "0"},
+      {"resale_popup", QJsonArray()},
+      {"completion_time", ""},
+      {"bundle", 0},
+      {"bundle_status", 0},
+      {"bundle_type", ""},
+      {"bundle_name", ""},
+      {"bundle_button_label", ""},
+      {"bundle_page_title", ""},
+      {"bundle_background_text_jp", ""},
+      {"bundle_background_text_en", ""},
+      {"bundle_attention_text", ""},
+      {"bundle_completion_time", ""},
+      {"bundle_color", ""},
+      {"passphrase", ""},
+      {"passphrase_bg", ""},
+      {"passphrase_img", QJsonArray()},
+      {"status", 0},
+      {"reservation_user_no", ""},
+      {"fellow", QJsonArray()},
+      {"popup", QJsonArray()},
+      {"is_masked_performance", 0},
+  };
+}
+
+QJsonObject invitation(const QString& number, const QString& seat, const QString& holder = {},
+                       int status = 0) {
+  return QJsonObject{{"invitation_reservation_no", number},
+                     {"invitation_user_tell", holder},
+                     {"seat_area", "1階 A列"},
+                     {"seat_no", seat},
+                     {"gate", "東ゲート"},
+                     {"ticket_type", ""},
+                     {"seat_type", ""},
+                     {"ticket_type_name", "一般"},
+                     {"seat_type_name", "S席"},
+                     {"ticket_info", ""},
+                     {"price", 8800},
+                     {"completion_time", ""},
+                     {"bundle_type", ""},
+                     {"bundle_name", ""},
+                     {"bundle_status", 0},
+                     {"bundle_completion_time", ""},
+                     {"bundle_color", ""},
+                     {"status", status}};
+}
+
+QJsonObject fellow(const QString& name, const QString& tel, int status, const QString& invNo) {
+  return QJsonObject{{"fellow_user_name", name},
+                     {"fellow_user_tell", tel},
+                     {"fellow_user_status", status},
+                     {"member_no", ""},
+                     {"hasInvitationUserTel", !invNo.isEmpty()},
+                     {"invitation_reservation_no", invNo}};
+}
+
+QJsonObject popup(const QString& id, const QString& title, const QString& text, int timing, int count,
+                  int agreement, const QDateTime& now) {
+  return QJsonObject{{"id", id},
+                     {"title", title},
+                     {"text", text},
+                     {"button_label", "確認しました"},
+                     {"shedule_display_type", "0"},
+                     {"schedule_display_startdatetime", DevService::ServerPattern(now.addDays(-1))},
+                     {"schedule_display_enddatetime", DevService::ServerPattern(now.addDays(7))},
+                     {"timing_to_display", QString::number(timing)},
+                     {"display_count_type", QString::number(count)},
+                     {"popup_agreement_type", QString::number(agreement)},
+                     {"links", QJsonArray{QJsonObject{{"link_text", "公演ページ"},
+                                                      {"link_url", "https://example.com/performance"}}}}};
+}
+
+}  // namespace
+
+void DevService::SeedSample(const QDateTime& now) {
+  std::lock_guard lock(mutex_);
+  const QDateTime today(now.date(), QTime(0, 0));
+  std::erase_if(state_.reservations, [](const QJsonObject& r) {
+    return r.value("reservation_no").toString().startsWith(QLatin1String("S"));
+  });
+  auto add = [&](QJsonObject t) { state_.reservations.push_back(std::move(t)); };
+
+  // Doors open right now: single admission, two companion tickets (one handed
+  // to a friend and received), organiser popups at start-up and before entry.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 101;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ ライブ 2026 東京公演";
+    t["place_name"] = "東京ガーデンホール";
+    t["performance_day"] = day(now);
+    const QDateTime opened = std::max(today, now.addSecs(-3600));
+    t["open_time"] = hm(opened.time());
+    t["start_time"] = hm24(now, now.addSecs(1800));
+    t["admission_start_time"] = hm(opened.time());
+    t["admission_end_time"] = hm24(now, now.addSecs(4 * 3600));
+    t["reservation_no"] = "S1001";
+    t["invitation_flag"] = 1;
+    t["popup_flag"] = 1;
+    t["off_line"] = 1;
+    t["gate"] = "東ゲート";
+    t["seat_area"] = "1階 A列";
+    t["seat_no"] = "10番";
+    t["price"] = 8800;
+    t["price_displayed_flag"] = 1;
+    t["ticket_bar_color"] = "#3A7BD5";
+    t["image_last_update"] = ServerPattern(today);
+    t["invitation"] = QJsonArray{invitation("S1001002", "11番"), invitation("S1001003", "12番", kFriendTel)};
+    t["fellow"] =
+        QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1001003"), fellow("同行 一郎", "07033334444", 0, "")};
+    t["popup"] = QJsonArray{
+        popup("P101-1", "ご来場の皆さまへ", "本日の公演は予定どおり開催いたします。", 1, 1, 0, now),
+        popup("P101-2", "入場前のご確認", "入場時は本人確認書類をご用意ください。\n最後までお読みください。",
+              2, 0, 1, now)};
+    add(t);
+  }
+  // Later today: batch admission, the applicant enters for everyone; the
+  // customer data are required.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 102;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ シンフォニー 夜公演";
+    t["place_name"] = "みなとみらいホール";
+    t["performance_day"] = day(now);
+    t["open_time"] = hm24(now, now.addSecs(3 * 3600));
+    t["start_time"] = hm24(now, now.addSecs(4 * 3600));
+    t["admission_start_time"] = hm24(now, now.addSecs(3 * 3600));
+    t["admission_end_time"] = "26:00";
+    t["reservation_no"] = "S1002";
+    t["admission_type"] = 2;
+    t["invitation_flag"] = 1;
+    t["user_info_flag"] = 1;
+    t["child_admission"] = "1";
+    t["seat_area"] = "2階 C列";
+    t["seat_no"] = "5番";
+    t["invitation"] = QJsonArray{invitation("S1002002", "6番"), invitation("S1002003", "7番")};
+    add(t);
+  }
+  // Tomorrow: a QR ticket with a bundle item and a resale period.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 103;
+    t["performance_detail_id"] = 2;
+    t["performance_name"] = "テッセラ フェス DAY2";
+    t["place_name"] = "幕張メッセ";
+    t["performance_day"] = day(now.addDays(1));
+    t["open_time"] = "10:00";
+    t["start_time"] = "11:00";
+    t["admission_start_time"] = "09:30";
+    t["admission_end_time"] = "18:00";
+    t["reservation_no"] = "S1003";
+    t["admission_link"] = "1";
+    t["bundle"] = 1;
+    t["bundle_type"] = "グッズ";
+    t["bundle_name"] = "オリジナルタオル";
+    t["bundle_color"] = "#E0A030";
+    t["seat_partition"] = "3";
+    t["seat_schedule"] = ServerPattern(today.addDays(1).addSecs(8 * 3600));
+    t["resale_displayed"] = "1";
+    t["resale_start_time"] = ServerPattern(now.addDays(-1));
+    t["resale_end_time"] = ServerPattern(now.addDays(1));
+    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R103-1"},
+                                               {"start_time", ServerPattern(now.addDays(-1))},
+                                               {"end_time", ServerPattern(now.addDays(1))},
+                                               {"announce_time", ServerPattern(now.addSecs(-3600))},
+                                               {"announce_end_time", ServerPattern(now.addDays(1))}}};
+    t["external_app_cd"] = "ART01";
+    t["external_app_nm"] = "テッセラ アーティストアプリ";
+    t["external_app_short_nm"] = "アーティスト";
+    t["external_app_url"] = "https://example.com/artist-app";
+    add(t);
+  }
+  // A period performance running this week.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 104;
+    t["performance_detail_id"] = 1;
+    t["performance_type"] = "1";
+    t["performance_name"] = "テッセラ アート展";
+    t["place_name"] = "上野 森の美術館";
+    t["performance_start_day"] = ServerPattern(today.addDays(-2));
+    t["performance_end_day"] = ServerPattern(today.addDays(4));
+    t["performance_day"] = ServerPattern(today.addDays(-2));
+    t["reservation_no"] = "S1004";
+    t["is_root"] = true;
+    t["seat_partition"] = "4";
+    add(t);
+  }
+  // Used: entered yesterday, and a received companion ticket of the friend.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 105;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 昨日の公演";
+    t["place_name"] = "大阪城ホール";
+    t["performance_day"] = day(now.addDays(-1));
+    t["reservation_no"] = "S1005";
+    t["status"] = 2;
+    t["completion_time"] = ServerPattern(now.addDays(-1).addSecs(-3600));
+    add(t);
+  }
+  // A ticket that the friend bought and handed to the demo holder, not yet received.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 106;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 友人からの招待";
+    t["place_name"] = "日本武道館";
+    t["performance_day"] = day(now.addDays(3));
+    t["reservation_no"] = "S1006";
+    t["reservation_user_name"] = "友人 花子";
+    t["reservation_user_tell"] = kFriendTel;
+    t["invitation_flag"] = 1;
+    t["invitation"] = QJsonArray{invitation("S1006002", "21番", kDemoTel)};
+    t["fellow"] = QJsonArray{fellow("デモ 太郎", kDemoTel, 1, "S1006002")};
+    add(t);
+  }
+
+  state_.news = QJsonArray{
+      QJsonObject{{"id", 1},
+                  {"title", "アプリを更新しました"},
+                  {"text", "入場画面が見やすくなりました。"},
+                  {"popup_display_flag", "0"},
+                  {"links", QJsonArray()}},
+      QJsonObject{{"id", 2},
+                  {"title", "メンテナンスのお知らせ"},
+                  {"text", "明日 2:00〜4:00 はご利用いただけません。"},
+                  {"popup_display_flag", "1"},
+                  {"links", QJsonArray{QJsonObject{{"link_text", "詳しく見る"},
+                                                   {"link_url", "https://example.com/maintenance"}}}}},
+  };
+  state_.errorMsg = QJsonArray{
+      QJsonObject{{"code", 312}, {"message", "このチケットは既に入場済みです（サーバー文言）"}},
+      QJsonObject{{"code", 327}, {"message", "現在は入場時間外です（サーバー文言）"}},
+  };
+  if (!state_.externalApps.contains(QStringLiteral("ART01"))) state_.externalApps << QStringLiteral("ART01");
+  user(QString::fromLatin1(kDemoTel));
+  user(QString::fromLatin1(kFriendTel));
+  saveLocked();
+  say(QStringLiteral("sample data seeded for %1 and %2")
+          .arg(QLatin1String(kDemoTel), QLatin1String(kFriendTel)));
+}

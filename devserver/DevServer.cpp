@@ -1,0 +1,278 @@
+#include "devserver/DevServer.h"
+
+#include <httplib.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <chrono>
+#include <cstdio>
+
+#include "net/ApiForm.h"
+
+bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
+  const QString kind = text.section(QLatin1Char(':'), 0, 0).trimmed();
+  const QString arg = text.section(QLatin1Char(':'), 1);
+  bool ok = true;
+  const int value = arg.toInt(&ok);
+  *fault = DevFault{};
+  if (kind.isEmpty() || kind == QLatin1String("none")) return true;
+  if (kind == QLatin1String("html") && arg.isEmpty()) {
+    fault->kind = Kind::Html;
+  } else if (kind == QLatin1String("drop") && arg.isEmpty()) {
+    fault->kind = Kind::Drop;
+  } else if (kind == QLatin1String("delay") && ok && value >= 0) {
+    *fault = {Kind::Delay, value};
+  } else if (kind == QLatin1String("http") && ok && value >= 100 && value <= 599) {
+    *fault = {Kind::Http, value};
+  } else if (kind == QLatin1String("status") && ok) {
+    *fault = {Kind::Status, value};
+  } else {
+    if (error)
+      *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, status:N)").arg(text);
+    return false;
+  }
+  return true;
+}
+
+DevServer::DevServer(DevServerOptions options) : options_(std::move(options)) {
+  if (!options_.console) {
+    options_.console = [](const QString& line) {
+      std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+      std::fflush(stdout);
+    };
+  }
+  service_ = std::make_unique<DevService>(options_.stateFile, options_.console);
+}
+
+DevServer::~DevServer() {
+  Stop();
+}
+
+void DevServer::say(const QString& line) const {
+  options_.console(line);
+}
+
+QString DevServer::BaseUrl() const {
+  return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
+
+bool DevServer::Start(QString* error) {
+  if (options_.stateFile.isEmpty()) {
+    *error = QStringLiteral("no state file given");
+    return false;
+  }
+  const QString folder = QFileInfo(options_.stateFile).absolutePath();
+  if (!DevCerts::Ensure(folder, &certs_, error)) return false;
+  if (!service_->Load(error)) return false;
+  if (options_.sample) service_->SeedSample(QDateTime::currentDateTime());
+  for (const QString& file : options_.ticketFiles)
+    if (!service_->AddTicketsFromFile(file, error)) return false;
+  for (const QString& spec : options_.faults) {
+    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+      *error = QStringLiteral("--fault wants ACTION=KIND, not \"%1\"").arg(spec);
+      return false;
+    }
+    if (!SetFault(spec.left(eq), spec.mid(eq + 1), error)) return false;
+  }
+
+  server_ = std::make_unique<httplib::SSLServer>(certs_.serverCert.toLocal8Bit().constData(),
+                                                 certs_.serverKey.toLocal8Bit().constData());
+  if (!server_->is_valid()) {
+    *error = QStringLiteral("cannot load the server certificate from %1").arg(folder);
+    return false;
+  }
+  route();
+  const std::string host = options_.bindHost.toStdString();
+  if (options_.port == 0) {
+    port_ = server_->bind_to_any_port(host);
+  } else {
+    port_ = server_->bind_to_port(host, options_.port) ? options_.port : -1;
+  }
+  if (port_ <= 0) {
+    *error = QStringLiteral("cannot listen on %1:%2").arg(options_.bindHost).arg(options_.port);
+    port_ = 0;
+    return false;
+  }
+  {
+    std::lock_guard lock(stopMutex_);
+    stopping_ = false;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The socket already listens; wait for the accept loop so Stop() can end it.
+  while (!server_->is_running()) std::this_thread::yield();
+  return true;
+}
+
+void DevServer::Stop() {
+  {
+    std::lock_guard lock(stopMutex_);
+    stopping_ = true;
+  }
+  stopCv_.notify_all();
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+}
+
+bool DevServer::SetFault(const QString& action, const QString& kind, QString* error) {
+  DevFault fault;
+  if (!DevFault::Parse(kind, &fault, error)) return false;
+  std::lock_guard lock(mutex_);
+  if (fault.kind == DevFault::Kind::None)
+    faults_.erase(action);
+  else
+    faults_[action] = fault;
+  return true;
+}
+
+void DevServer::ClearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+std::vector<DevRecordedRequest> DevServer::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void DevServer::ClearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+void DevServer::route() {
+  server_->Post(R"(/api/(.+))",
+                [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
+  auto control = [this](const httplib::Request& req, httplib::Response& res) { handleControl(req, res); };
+  server_->Post(R"(/__dev/(.+))", control);
+  server_->Get(R"(/__dev/(.+))", control);
+}
+
+// Answers with the fault in force for action; false when there is none (or
+// it was a delay, after which the action is served normally).
+bool DevServer::applyFault(const QString& action, httplib::Response& res) {
+  DevFault fault;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = faults_.find(action);
+    if (it == faults_.end()) return false;
+    fault = it->second;
+  }
+  switch (fault.kind) {
+    case DevFault::Kind::None:
+      return false;
+    case DevFault::Kind::Delay: {
+      std::unique_lock lock(stopMutex_);
+      stopCv_.wait_for(lock, std::chrono::milliseconds(fault.value), [this] { return stopping_; });
+      return false;
+    }
+    case DevFault::Kind::Http:
+      res.status = fault.value;
+      if (fault.value >= 300 && fault.value < 400) res.set_header("Location", "/__dev/redirected");
+      res.set_content("<html><body>injected error</body></html>", "text/html");
+      return true;
+    case DevFault::Kind::Html:
+      res.status = 200;
+      res.set_content(
+          "<!DOCTYPE html><html><head><title>Maintenance</title></head><body><h1>Maintenance</h1>"
+          "</body></html>",
+          "text/html; charset=utf-8");
+      return true;
+    case DevFault::Kind::Drop:
+      // Headers go out, then the connection closes before the promised body.
+      res.set_content_provider(
+          64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
+      return true;
+    case DevFault::Kind::Status: {
+      const QJsonObject envelope{
+          {"status", false}, {"status_cd", fault.value}, {"data", QJsonObject()}, {"error", QJsonArray()}};
+      res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
+                      "application/json");
+      return true;
+    }
+  }
+  return false;
+}
+
+void DevServer::handleApi(const httplib::Request& req, httplib::Response& res) {
+  QString action = QString::fromStdString(req.matches[1]);
+  if (action.endsWith(QLatin1Char('/'))) action.chop(1);
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back({QString::fromStdString(req.path), action,
+                         QByteArray::fromStdString(req.get_header_value("Content-Type")),
+                         QByteArray::fromStdString(req.body)});
+  }
+  if (applyFault(action, res)) {
+    say(QStringLiteral("POST %1 -> injected fault (HTTP %2)")
+            .arg(QString::fromStdString(req.path))
+            .arg(res.status));
+    return;
+  }
+  if (!DevService::IsAction(action)) {
+    res.status = 404;
+    res.set_content("unknown action", "text/plain");
+    say(QStringLiteral("POST %1 -> 404").arg(QString::fromStdString(req.path)));
+    return;
+  }
+  const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(req.body));
+  const QJsonObject envelope = service_->Handle(action, fields);
+  res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
+                  "application/json; charset=utf-8");
+  say(QStringLiteral("POST %1 -> status_cd %2")
+          .arg(QString::fromStdString(req.path))
+          .arg(envelope.value("status_cd").toInt()));
+}
+
+void DevServer::handleControl(const httplib::Request& req, httplib::Response& res) {
+  const QString what = QString::fromStdString(req.matches[1]);
+  auto param = [&req](const char* name) { return QString::fromStdString(req.get_param_value(name)); };
+  auto reply = [&res](bool ok, const QString& text) {
+    res.status = ok ? 200 : 400;
+    res.set_content((text + QLatin1Char('\n')).toStdString(), "text/plain; charset=utf-8");
+  };
+  if (what == QLatin1String("redirected")) {
+    ++redirectHits_;
+    reply(true, QStringLiteral("redirect target"));
+  } else if (what == QLatin1String("fault")) {
+    QString error;
+    const bool ok = SetFault(param("action"), param("kind"), &error);
+    reply(ok, ok ? QStringLiteral("fault set") : error);
+  } else if (what == QLatin1String("version")) {
+    service_->SetVersionStatus(param("status").toInt(), param("message"));
+    reply(true, QStringLiteral("version status %1").arg(param("status").toInt()));
+  } else if (what == QLatin1String("interval")) {
+    service_->SetCheckInterval(param("seconds").toInt());
+    reply(true, QStringLiteral("session check interval set"));
+  } else if (what == QLatin1String("sms")) {
+    const bool ok = service_->ConfirmSms(param("aid"), param("tel"));
+    reply(ok,
+          ok ? QStringLiteral("sms verified") : QStringLiteral("no sms verification pending for that aid"));
+  } else if (what == QLatin1String("call")) {
+    const bool ok = service_->ConfirmCall(param("aid"));
+    reply(ok,
+          ok ? QStringLiteral("call verified") : QStringLiteral("no call verification pending for that aid"));
+  } else if (what == QLatin1String("sms-code")) {
+    const QString code = service_->OneTimeCodeFor(param("tel"));
+    reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no code sent to that number") : code);
+  } else if (what == QLatin1String("limit")) {
+    service_->SetVerificationLimit(param("tel"), param("reached") != QLatin1String("0"));
+    reply(true, QStringLiteral("verification limit set"));
+  } else if (what == QLatin1String("session")) {
+    const QString tel = param("tel");
+    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel));
+  } else if (what == QLatin1String("sample")) {
+    service_->SeedSample(QDateTime::currentDateTime());
+    reply(true, QStringLiteral("sample data seeded"));
+  } else if (what == QLatin1String("state")) {
+    res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(),
+                    "application/json; charset=utf-8");
+  } else {
+    reply(false,
+          QStringLiteral(
+              "controls: fault, version, interval, sms, call, sms-code, limit, session, sample, state"));
+  }
+}

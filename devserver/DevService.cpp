@@ -1,0 +1,880 @@
+#include "devserver/DevService.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+// Status codes of the service (the client's error table gives their texts).
+enum Code {
+  Ok = 200,
+  SmsAuthFailed = 300,
+  SessionUnknown = 311,
+  AlreadyEntered = 312,
+  ReservationUnknown = 313,
+  TelUnknown = 314,
+  TicketRegistered = 324,
+  NotEnterableNow = 327,
+  AlreadyAllocated = 339,
+  SameTicketHeld = 340,
+  FellowInvalid = 344,
+  MailFormat = 345,
+  LimitReached = 350,
+  InputErrors = 357,
+  NoCustomerData = 390,
+};
+
+QString digitsOnly(const QString& s) {
+  QString out;
+  for (QChar c : s)
+    if (c.isDigit()) out.append(c);
+  return out;
+}
+
+// Replaces the first element of parent[key] (an array of objects) matching pred
+// by edit(element); true when one matched.
+template <typename Pred, typename Edit>
+bool editFirst(QJsonObject& parent, const char* key, Pred pred, Edit edit) {
+  QJsonArray list = parent.value(QLatin1String(key)).toArray();
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    QJsonObject item = list.at(i).toObject();
+    if (!pred(item)) continue;
+    edit(item);
+    list.replace(i, item);
+    parent.insert(QLatin1String(key), list);
+    return true;
+  }
+  return false;
+}
+
+QString str(const QJsonObject& o, const char* key) {
+  return o.value(QLatin1String(key)).toString();
+}
+int num(const QJsonObject& o, const char* key) {
+  return o.value(QLatin1String(key)).toInt();
+}
+
+bool liveStatus(int status) {
+  return status == 0 || status == 7;
+}
+
+}  // namespace
+
+DevService::DevService(QString statePath, Console console)
+    : statePath_(std::move(statePath)), console_(std::move(console)) {
+  state_.version = QJsonObject{
+      {"version", QStringLiteral("0.1.0")}, {"status", 0}, {"date", QString()}, {"message", QString()}};
+  state_.accidentPasscode = QStringLiteral("4649");
+}
+
+QString DevService::Call::field(const char* name) const {
+  for (const FormField& f : fields)
+    if (f.name == QLatin1String(name)) return f.value.value_or(QString());
+  return {};
+}
+
+const QStringList& DevService::Actions() {
+  static const QStringList actions = [] {
+    QStringList list;
+    for (const auto& [name, _] : handlers()) list << name;
+    return list;
+  }();
+  return actions;
+}
+
+bool DevService::IsAction(const QString& action) {
+  return handlers().count(action) != 0;
+}
+
+// action -> handler, and whether the action needs a valid session.
+const std::map<QString, std::pair<DevService::Handler, bool>>& DevService::handlers() {
+  static const std::map<QString, std::pair<Handler, bool>> table = {
+      {"makeAid", {&DevService::makeAid, false}},
+      {"user/makeSmsAuth", {&DevService::makeSmsAuth, false}},
+      {"user/makeSmsAuthAndroid", {&DevService::makeSmsAuthAndroid, false}},
+      {"user/makeTelAuth", {&DevService::makeTelAuth, false}},
+      {"user/signUpCheck", {&DevService::signUpCheck, false}},
+      {"user/signUp", {&DevService::signUp, false}},
+      {"user/loginAndroid", {&DevService::loginAndroid, false}},
+      {"user/deleteUserInfo", {&DevService::deleteUserInfo, true}},
+      {"ticket/list/unused", {&DevService::listUnused, true}},
+      {"ticket/list/used", {&DevService::listUsed, true}},
+      {"news", {&DevService::newsList, true}},
+      {"ticket/fellow/save", {&DevService::fellowSave, true}},
+      {"ticket/fellow/receive", {&DevService::fellowReceive, true}},
+      {"ticket/fellow/return", {&DevService::fellowReturn, true}},
+      {"ticket/fellow/request", {&DevService::fellowRequest, true}},
+      {"ticket/fellow/cancel", {&DevService::fellowCancel, true}},
+      {"ticket/completion", {&DevService::completion, true}},
+      {"errorLog", {&DevService::errorLog, false}},
+      {"ticket/bundle_completion", {&DevService::bundleCompletion, true}},
+      {"changeLog", {&DevService::changeLog, false}},
+      {"version", {&DevService::version, false}},
+      {"error_msg", {&DevService::errorMsgs, false}},
+      {"ticket/completion_img", {&DevService::completionImg, true}},
+      {"mail/auth", {&DevService::mailAuth, true}},
+      {"user/save", {&DevService::userSave, true}},
+      {"user/info", {&DevService::userInfo, true}},
+      {"ticket/confirmedPopup", {&DevService::confirmedPopup, true}},
+      {"user/makeTekkoAuth", {&DevService::makeTekkoAuth, true}},
+      {"user/checkToken", {&DevService::checkToken, true}},
+  };
+  return table;
+}
+
+QJsonObject DevService::answer(int statusCd, const QJsonObject& data, const QJsonArray& error) {
+  return QJsonObject{{"status", statusCd == Ok}, {"status_cd", statusCd}, {"data", data}, {"error", error}};
+}
+
+QJsonObject DevService::Handle(const QString& action, const FormArgs& fields) {
+  const auto it = handlers().find(action);
+  if (it == handlers().end()) return answer(ReservationUnknown);
+  std::lock_guard lock(mutex_);
+  const Call call{fields};
+  QString tel;
+  if (it->second.second) {
+    tel = telForSession(call.field("session_id"));
+    if (tel.isEmpty()) return answer(SessionUnknown);
+  }
+  QJsonObject result = (this->*(it->second.first))(call, tel);
+  saveLocked();
+  return result;
+}
+
+// ---- persistence
+
+QJsonObject DevService::toJson() const {
+  auto mapToObject = [](const std::map<QString, QJsonObject>& m) {
+    QJsonObject o;
+    for (const auto& [k, v] : m) o.insert(k, v);
+    return o;
+  };
+  QJsonArray reservations;
+  for (const QJsonObject& r : state_.reservations) reservations.append(r);
+  return QJsonObject{
+      {"version", state_.version},
+      {"check_interval", state_.checkInterval},
+      {"error_msg", state_.errorMsg},
+      {"news", state_.news},
+      {"external_apps", QJsonArray::fromStringList(state_.externalApps)},
+      {"accident_passcode", state_.accidentPasscode},
+      {"aids", mapToObject(state_.aids)},
+      {"sessions", mapToObject(state_.sessions)},
+      {"users", mapToObject(state_.users)},
+      {"reservations", reservations},
+      {"popup_confirmations", state_.popupConfirmations},
+      {"logs", state_.logs},
+  };
+}
+
+void DevService::fromJson(const QJsonObject& root) {
+  auto objectToMap = [](const QJsonObject& o) {
+    std::map<QString, QJsonObject> m;
+    for (auto it = o.begin(); it != o.end(); ++it) m[it.key()] = it.value().toObject();
+    return m;
+  };
+  if (root.contains("version")) state_.version = root.value("version").toObject();
+  state_.checkInterval = root.value("check_interval").toInt(600);
+  state_.errorMsg = root.value("error_msg").toArray();
+  state_.news = root.value("news").toArray();
+  state_.externalApps.clear();
+  for (const auto& v : root.value("external_apps").toArray()) state_.externalApps << v.toString();
+  state_.accidentPasscode = root.value("accident_passcode").toString(state_.accidentPasscode);
+  state_.aids = objectToMap(root.value("aids").toObject());
+  state_.sessions = objectToMap(root.value("sessions").toObject());
+  state_.users = objectToMap(root.value("users").toObject());
+  state_.reservations.clear();
+  for (const auto& v : root.value("reservations").toArray()) state_.reservations.push_back(v.toObject());
+  state_.popupConfirmations = root.value("popup_confirmations").toArray();
+  state_.logs = root.value("logs").toArray();
+}
+
+bool DevService::Load(QString* error) {
+  std::lock_guard lock(mutex_);
+  if (statePath_.isEmpty() || !QFile::exists(statePath_)) return true;
+  QFile file(statePath_);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot read %1").arg(statePath_);
+    return false;
+  }
+  QJsonParseError parse{};
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+  if (!doc.isObject()) {
+    *error = QStringLiteral("%1 is not a state file: %2").arg(statePath_, parse.errorString());
+    return false;
+  }
+  fromJson(doc.object());
+  return true;
+}
+
+bool DevService::Save(QString* error) {
+  std::lock_guard lock(mutex_);
+  if (statePath_.isEmpty()) return true;
+  QSaveFile file(statePath_);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    if (error) *error = QStringLiteral("cannot write %1").arg(statePath_);
+    return false;
+  }
+  return true;
+}
+
+void DevService::saveLocked() {
+  if (statePath_.isEmpty()) return;
+  QSaveFile file(statePath_);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+    say(QStringLiteral("cannot write the state file %1").arg(statePath_));
+}
+
+bool DevService::AddTicketsFromFile(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot read %1").arg(path);
+    return false;
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+  const QJsonArray list = doc.isArray() ? doc.array() : doc.object().value("ticket").toArray();
+  if (list.isEmpty()) {
+    *error = QStringLiteral("%1 holds no ticket array").arg(path);
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  for (const auto& v : list) {
+    const QJsonObject t = v.toObject();
+    std::erase_if(state_.reservations,
+                  [&](const QJsonObject& r) { return str(r, "reservation_no") == str(t, "reservation_no"); });
+    state_.reservations.push_back(t);
+  }
+  saveLocked();
+  return true;
+}
+
+// ---- helpers
+
+void DevService::say(const QString& line) const {
+  if (console_) console_(line);
+}
+
+QString DevService::newSecret(int hexChars) const {
+  QString out;
+  while (out.size() < hexChars)
+    out += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+  return out.left(hexChars);
+}
+
+QString DevService::newDigits(int count) const {
+  QString out;
+  for (int i = 0; i < count; ++i) out += QChar(u'0' + int(QRandomGenerator::system()->bounded(10)));
+  return out;
+}
+
+QString DevService::ServerPattern(const QDateTime& t) {
+  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString DevService::SeatNumber(const QJsonObject& ticket) {
+  const QString own = str(ticket, "reservation_user_no");
+  return own.isEmpty() ? str(ticket, "reservation_no") + QStringLiteral("001") : own;
+}
+
+QString DevService::telForSession(const QString& sessionId) const {
+  if (sessionId.isEmpty()) return {};
+  const auto it = state_.sessions.find(sessionId);
+  return it == state_.sessions.end() ? QString() : str(it->second, "tel");
+}
+
+QJsonObject& DevService::user(const QString& tel) {
+  QJsonObject& u = state_.users[tel];
+  if (!u.contains("customer")) {
+    u.insert("customer", QJsonObject{{"last_name", ""},
+                                     {"first_name", ""},
+                                     {"last_name_kana", ""},
+                                     {"first_name_kana", ""},
+                                     {"sex", -1},
+                                     {"birthday", ""},
+                                     {"email", ""},
+                                     {"postcode", ""},
+                                     {"prefecture", ""},
+                                     {"city", ""},
+                                     {"town_address", ""},
+                                     {"building", ""}});
+  }
+  return u;
+}
+
+QString DevService::IssueSession(const QString& tel, const QString& aid) {
+  std::lock_guard lock(mutex_);
+  const QString sid = newSecret(32);
+  state_.sessions[sid] =
+      QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+  user(tel);
+  saveLocked();
+  return sid;
+}
+
+// The tickets tel sees: reservations they bought, and those holding a
+// companion ticket handed to them (with only their own companion tickets).
+QJsonArray DevService::ticketsFor(const QString& tel, bool used) const {
+  QJsonArray out;
+  for (const QJsonObject& r : state_.reservations) {
+    if (str(r, "reservation_user_tell") == tel) {
+      // A buyer's reservation is used once the own seat is entered and no
+      // companion ticket left with the buyer is still enterable.
+      bool pending = liveStatus(num(r, "status"));
+      for (const auto& v : r.value("invitation").toArray()) {
+        const QJsonObject inv = v.toObject();
+        if (str(inv, "invitation_user_tell").isEmpty() && liveStatus(num(inv, "status"))) pending = true;
+      }
+      const bool isUsed = num(r, "status") == 2 && !pending;
+      if (isUsed == used) out.append(r);
+      continue;
+    }
+    QJsonArray mine;
+    for (const auto& v : r.value("invitation").toArray())
+      if (str(v.toObject(), "invitation_user_tell") == tel) mine.append(v);
+    if (mine.isEmpty()) continue;
+    bool allUsed = true;
+    for (const auto& v : mine) allUsed = allUsed && num(v.toObject(), "status") == 2;
+    if (allUsed != used) continue;
+    QJsonObject view = r;
+    view.insert("invitation", mine);
+    QJsonArray fellows;
+    for (const auto& v : r.value("fellow").toArray())
+      if (str(v.toObject(), "fellow_user_tell") == tel) fellows.append(v);
+    view.insert("fellow", fellows);
+    view.insert("status", 1);  // the buyer's own seat is not the companion's to enter
+    out.append(view);
+  }
+  return out;
+}
+
+QJsonObject* DevService::reservationOfSeat(const QString& seatNo) {
+  for (QJsonObject& r : state_.reservations) {
+    if (SeatNumber(r) == seatNo || str(r, "reservation_no") == seatNo) return &r;
+    for (const auto& v : r.value("invitation").toArray())
+      if (str(v.toObject(), "invitation_reservation_no") == seatNo) return &r;
+  }
+  return nullptr;
+}
+
+// ---- sign-up and verification
+
+QJsonObject DevService::makeAid(const Call& c, const QString&) {
+  const QString aid = QStringLiteral("A") + newSecret(15).toUpper();
+  state_.aids[aid] = QJsonObject{{"device", c.field("device")},
+                                 {"os_version", c.field("os_version")},
+                                 {"app_version", c.field("app_version")},
+                                 {"tel", ""},
+                                 {"verified", false}};
+  return answer(Ok, {{"aid", aid}});
+}
+
+QJsonObject DevService::makeSmsAuth(const Call& c, const QString&) {
+  const auto it = state_.aids.find(c.field("aid"));
+  if (it == state_.aids.end()) return answer(SmsAuthFailed);
+  const QString authNum = newDigits(6);
+  const QString twilio = QStringLiteral("05012345678");
+  it->second.insert("auth_num", authNum);
+  it->second.insert("method", "sms");
+  say(QStringLiteral("sms verification for aid %1: the holder sends %2 to %3; simulate it with "
+                     "POST /__dev/sms aid=%1&tel=<number>")
+          .arg(it->first, authNum, twilio));
+  return answer(Ok, {{"auth_num", authNum}, {"twilio_number", twilio}});
+}
+
+QJsonObject DevService::makeSmsAuthAndroid(const Call& c, const QString&) {
+  const auto it = state_.aids.find(c.field("aid"));
+  const QString tel = digitsOnly(c.field("tel"));
+  if (it == state_.aids.end() || tel.isEmpty()) return answer(SmsAuthFailed);
+  if (user(tel).value("limit_reached").toBool()) return answer(LimitReached);
+  const QString code = newDigits(6);
+  it->second.insert("tel", tel);
+  it->second.insert("onetime_cd", code);
+  it->second.insert("method", "android");
+  say(QStringLiteral("sms to %1: one-time code %2 (also at GET /__dev/sms-code?tel=%1)").arg(tel, code));
+  return answer(Ok);
+}
+
+QJsonObject DevService::makeTelAuth(const Call& c, const QString&) {
+  const auto it = state_.aids.find(c.field("aid"));
+  const QString tel = digitsOnly(c.field("tel"));
+  if (it == state_.aids.end() || tel.isEmpty()) return answer(TelUnknown);
+  if (user(tel).value("limit_reached").toBool()) return answer(LimitReached);
+  const QString twilio = QStringLiteral("05098765432");
+  it->second.insert("tel", tel);
+  it->second.insert("method", "call");
+  say(QStringLiteral("call verification for aid %1: the holder calls %2 from %3; simulate it with "
+                     "POST /__dev/call aid=%1")
+          .arg(it->first, twilio, tel));
+  return answer(Ok, {{"twilio_number", twilio}});
+}
+
+QJsonObject DevService::signUpCheck(const Call& c, const QString&) {
+  const auto it = state_.aids.find(c.field("aid"));
+  if (it == state_.aids.end()) return answer(SmsAuthFailed);
+  const QString tel = str(it->second, "tel");
+  if (!tel.isEmpty() && user(tel).value("limit_reached").toBool()) return answer(LimitReached);
+  const bool verified = it->second.value("verified").toBool();
+  return answer(Ok, {{"signUpCheck", verified ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+QJsonObject DevService::signUp(const Call& c, const QString&) {
+  const auto it = state_.aids.find(c.field("aid"));
+  if (it == state_.aids.end() || !it->second.value("verified").toBool()) return answer(SmsAuthFailed);
+  const QString tel = str(it->second, "tel");
+  const QString sid = newSecret(32);
+  state_.sessions[sid] =
+      QJsonObject{{"tel", tel}, {"aid", it->first}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+  user(tel);
+  say(QStringLiteral("signed up %1").arg(tel));
+  return answer(Ok, {{"session_id", sid}, {"tel", tel}});
+}
+
+QJsonObject DevService::loginAndroid(const Call& c, const QString&) {
+  const QString code = c.field("onetime_cd");
+  if (code.isEmpty()) return answer(SmsAuthFailed);
+  for (auto& [aid, rec] : state_.aids) {
+    if (str(rec, "onetime_cd") != code) continue;
+    const QString tel = str(rec, "tel");
+    rec.insert("verified", true);
+    rec.remove("onetime_cd");
+    const QString sid = newSecret(32);
+    state_.sessions[sid] =
+        QJsonObject{{"tel", tel}, {"aid", aid}, {"issued", ServerPattern(QDateTime::currentDateTime())}};
+    user(tel);
+    say(QStringLiteral("signed in %1 by sms code").arg(tel));
+    return answer(Ok, {{"session_id", sid}, {"tel", tel}});
+  }
+  return answer(SmsAuthFailed);
+}
+
+QJsonObject DevService::deleteUserInfo(const Call&, const QString& tel) {
+  std::erase_if(state_.sessions, [&](const auto& s) { return str(s.second, "tel") == tel; });
+  state_.users.erase(tel);
+  say(QStringLiteral("deleted the account of %1").arg(tel));
+  return answer(Ok);
+}
+
+bool DevService::ConfirmSms(const QString& aid, const QString& tel) {
+  std::lock_guard lock(mutex_);
+  const auto it = state_.aids.find(aid);
+  const QString digits = digitsOnly(tel);
+  if (it == state_.aids.end() || digits.isEmpty() || str(it->second, "method") != QLatin1String("sms"))
+    return false;
+  it->second.insert("tel", digits);
+  it->second.insert("verified", true);
+  saveLocked();
+  return true;
+}
+
+bool DevService::ConfirmCall(const QString& aid) {
+  std::lock_guard lock(mutex_);
+  const auto it = state_.aids.find(aid);
+  if (it == state_.aids.end() || str(it->second, "method") != QLatin1String("call")) return false;
+  it->second.insert("verified", true);
+  saveLocked();
+  return true;
+}
+
+QString DevService::OneTimeCodeFor(const QString& tel) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [aid, rec] : state_.aids)
+    if (str(rec, "tel") == digitsOnly(tel) && !str(rec, "onetime_cd").isEmpty())
+      return str(rec, "onetime_cd");
+  return {};
+}
+
+void DevService::SetVerificationLimit(const QString& tel, bool reached) {
+  std::lock_guard lock(mutex_);
+  user(digitsOnly(tel)).insert("limit_reached", reached);
+  saveLocked();
+}
+
+// ---- tickets
+
+QJsonObject DevService::listUnused(const Call& c, const QString& tel) {
+  const QJsonArray tickets = ticketsFor(tel, false);
+  const QString code = c.field("external_app_cd");
+  QString flag = QStringLiteral("0");
+  if (!code.isEmpty() && state_.externalApps.contains(code)) {
+    flag = QStringLiteral("2");
+    for (const auto& v : tickets)
+      if (str(v.toObject(), "external_app_cd") == code) flag = QStringLiteral("1");
+  }
+  return answer(
+      Ok,
+      {{"ticket", tickets}, {"accident_passcode", state_.accidentPasscode}, {"external_app_cd_flag", flag}});
+}
+
+QJsonObject DevService::listUsed(const Call&, const QString& tel) {
+  return answer(Ok, {{"ticket", ticketsFor(tel, true)}, {"accident_passcode", state_.accidentPasscode}});
+}
+
+QJsonObject DevService::newsList(const Call&, const QString&) {
+  return answer(Ok, {{"news", state_.news}});
+}
+
+QJsonObject DevService::completion(const Call& c, const QString& tel) {
+  return completeSeat(c, tel, false);
+}
+QJsonObject DevService::bundleCompletion(const Call& c, const QString& tel) {
+  return completeSeat(c, tel, true);
+}
+
+// Several seat numbers may come joined by ","; the entry is all or nothing.
+QJsonObject DevService::completeSeat(const Call& c, const QString& tel, bool bundle) {
+  const QStringList seats = c.field("invitation_reservation_no").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (seats.isEmpty()) return answer(ReservationUnknown);
+  QString when = c.field("completion_time");
+  when.replace(QLatin1Char('/'), QLatin1Char('-'));
+  const QDateTime at = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  when = ServerPattern(at.isValid() ? at : QDateTime::currentDateTime());
+  const std::vector<QJsonObject> before = state_.reservations;
+  for (const QString& seat : seats) {
+    const int result = enterSeat(seat.trimmed(), tel, bundle, when);
+    if (result != Ok) {
+      state_.reservations = before;
+      return answer(result);
+    }
+  }
+  say(QStringLiteral("%1 %2 entered at %3%4")
+          .arg(
+              bundle ? QStringLiteral("bundle of") : QStringLiteral("seat"), seats.join(QLatin1Char(',')),
+              when,
+              c.field("accident_mode") == QLatin1String("1") ? QStringLiteral(" (outage mode)") : QString()));
+  return answer(Ok);
+}
+
+int DevService::enterSeat(const QString& seat, const QString& tel, bool bundle, const QString& when) {
+  QJsonObject* r = reservationOfSeat(seat);
+  if (!r) return ReservationUnknown;
+  const bool buyer = str(*r, "reservation_user_tell") == tel;
+  const char* statusKey = bundle ? "bundle_status" : "status";
+  const char* timeKey = bundle ? "bundle_completion_time" : "completion_time";
+  if (bundle && num(*r, "bundle") != 1) return NotEnterableNow;
+  int result = Ok;
+  auto enter = [&](QJsonObject& seatObj) {
+    const int status = num(seatObj, statusKey);
+    if (status == 2) {
+      result = AlreadyEntered;
+    } else if (bundle ? status != 0 : !liveStatus(status)) {
+      result = NotEnterableNow;
+    } else {
+      seatObj.insert(statusKey, 2);
+      seatObj.insert(timeKey, when);
+    }
+  };
+  if (SeatNumber(*r) == seat || str(*r, "reservation_no") == seat) {
+    if (!buyer) return ReservationUnknown;
+    enter(*r);
+    return result;
+  }
+  const bool found = editFirst(
+      *r, "invitation", [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == seat; },
+      [&](QJsonObject& inv) {
+        // The buyer may enter companion tickets (batch admission); a
+        // companion only their own.
+        if (!buyer && str(inv, "invitation_user_tell") != tel) {
+          result = ReservationUnknown;
+          return;
+        }
+        enter(inv);
+      });
+  return found ? result : ReservationUnknown;
+}
+
+QJsonObject DevService::handOver(const QString& tel, const QString& invNo, const QString& name,
+                                 const QString& toTel, bool mustBeListed) {
+  QJsonObject* r = reservationOfSeat(invNo);
+  if (!r || str(*r, "reservation_user_tell") != tel) return answer(ReservationUnknown);
+  const QString target = digitsOnly(toTel);
+  if (target.isEmpty()) return answer(TelUnknown);
+  if (target == tel) return answer(SameTicketHeld);
+  bool listed = false;
+  QString fellowName = name;
+  for (const auto& v : r->value("fellow").toArray()) {
+    const QJsonObject f = v.toObject();
+    if (str(f, "fellow_user_tell") != target) continue;
+    listed = true;
+    if (fellowName.isEmpty()) fellowName = str(f, "fellow_user_name");
+    if (!str(f, "invitation_reservation_no").isEmpty() && num(f, "fellow_user_status") > 0)
+      return answer(SameTicketHeld);
+  }
+  if (mustBeListed && !listed) return answer(FellowInvalid);
+  int result = Ok;
+  const bool found = editFirst(
+      *r, "invitation",
+      [&](const QJsonObject& inv) { return str(inv, "invitation_reservation_no") == invNo; },
+      [&](QJsonObject& inv) {
+        if (!str(inv, "invitation_user_tell").isEmpty()) {
+          result = AlreadyAllocated;
+        } else if (!liveStatus(num(inv, "status"))) {
+          result = NotEnterableNow;
+        } else {
+          inv.insert("invitation_user_tell", target);
+        }
+      });
+  if (!found) return answer(ReservationUnknown);
+  if (result != Ok) return answer(result);
+  const bool updated = editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "fellow_user_tell") == target; },
+      [&](QJsonObject& f) {
+        f.insert("fellow_user_status", 1);
+        f.insert("invitation_reservation_no", invNo);
+        f.insert("hasInvitationUserTel", true);
+        if (!fellowName.isEmpty()) f.insert("fellow_user_name", fellowName);
+      });
+  if (!updated) {
+    QJsonArray fellows = r->value("fellow").toArray();
+    fellows.append(QJsonObject{{"fellow_user_name", fellowName},
+                               {"fellow_user_tell", target},
+                               {"fellow_user_status", 1},
+                               {"member_no", ""},
+                               {"hasInvitationUserTel", true},
+                               {"invitation_reservation_no", invNo}});
+    r->insert("fellow", fellows);
+  }
+  say(QStringLiteral("companion ticket %1 handed to %2").arg(invNo, target));
+  return answer(Ok);
+}
+
+QJsonObject DevService::fellowSave(const Call& c, const QString& tel) {
+  return handOver(tel, c.field("invitation_reservation_no"), c.field("name1"), c.field("tel"), false);
+}
+
+QJsonObject DevService::fellowRequest(const Call& c, const QString& tel) {
+  return handOver(tel, c.field("invitation_reservation_no"), QString(), c.field("fellow_user_tell"), true);
+}
+
+QJsonObject DevService::fellowCancel(const Call& c, const QString& tel) {
+  const QString invNo = c.field("invitation_reservation_no");
+  QJsonObject* r = reservationOfSeat(invNo);
+  if (!r || str(*r, "reservation_user_tell") != tel) return answer(ReservationUnknown);
+  int status = -1;
+  for (const auto& v : r->value("fellow").toArray())
+    if (str(v.toObject(), "invitation_reservation_no") == invNo)
+      status = num(v.toObject(), "fellow_user_status");
+  if (status == 2) return answer(TicketRegistered);
+  if (status != 1) return answer(FellowInvalid);
+  editFirst(
+      *r, "invitation", [&](const QJsonObject& i) { return str(i, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& i) { i.insert("invitation_user_tell", ""); });
+  editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& f) {
+        f.insert("fellow_user_status", 0);
+        f.insert("invitation_reservation_no", "");
+        f.insert("hasInvitationUserTel", false);
+      });
+  say(QStringLiteral("handover of %1 cancelled").arg(invNo));
+  return answer(Ok);
+}
+
+QJsonObject DevService::fellowReceive(const Call& c, const QString& tel) {
+  const QString invNo = c.field("invitation_reservation_no");
+  QJsonObject* r = reservationOfSeat(invNo);
+  if (!r) return answer(ReservationUnknown);
+  bool mine = false;
+  for (const auto& v : r->value("invitation").toArray())
+    mine = mine || (str(v.toObject(), "invitation_reservation_no") == invNo &&
+                    str(v.toObject(), "invitation_user_tell") == tel);
+  if (!mine) return answer(TelUnknown);
+  int result = FellowInvalid;
+  editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
+      [&](QJsonObject& f) {
+        if (num(f, "fellow_user_status") == 2) {
+          result = TicketRegistered;
+        } else {
+          f.insert("fellow_user_status", 2);
+          result = Ok;
+        }
+      });
+  if (result == Ok) say(QStringLiteral("%1 received companion ticket %2").arg(tel, invNo));
+  return answer(result);
+}
+
+QJsonObject DevService::fellowReturn(const Call& c, const QString& tel) {
+  const QString invNo = c.field("invitation_reservation_no");
+  QJsonObject* r = reservationOfSeat(invNo);
+  if (!r) return answer(ReservationUnknown);
+  int result = TelUnknown;
+  editFirst(
+      *r, "invitation",
+      [&](const QJsonObject& i) {
+        return str(i, "invitation_reservation_no") == invNo && str(i, "invitation_user_tell") == tel;
+      },
+      [&](QJsonObject& i) {
+        if (num(i, "status") == 2) {
+          result = AlreadyEntered;
+          return;
+        }
+        i.insert("invitation_user_tell", "");
+        result = Ok;
+      });
+  if (result != Ok) return answer(result);
+  editFirst(
+      *r, "fellow", [&](const QJsonObject& f) { return str(f, "invitation_reservation_no") == invNo; },
+      [](QJsonObject& f) {
+        f.insert("fellow_user_status", 0);
+        f.insert("invitation_reservation_no", "");
+        f.insert("hasInvitationUserTel", false);
+      });
+  say(QStringLiteral("%1 returned companion ticket %2").arg(tel, invNo));
+  return answer(Ok);
+}
+
+QJsonObject DevService::confirmedPopup(const Call& c, const QString& tel) {
+  const QString reservation = c.field("reservation_no");
+  const QString popupId = c.field("popup_id");
+  QJsonObject* r = reservationOfSeat(reservation);
+  if (!r) return answer(ReservationUnknown);
+  bool known = false;
+  for (const auto& v : r->value("popup").toArray()) known = known || str(v.toObject(), "id") == popupId;
+  if (!known) return answer(ReservationUnknown);
+  state_.popupConfirmations.append(QJsonObject{{"tel", tel},
+                                               {"reservation_no", reservation},
+                                               {"popup_id", popupId},
+                                               {"time", ServerPattern(QDateTime::currentDateTime())}});
+  say(QStringLiteral("%1 confirmed popup %2 of %3").arg(tel, popupId, reservation));
+  return answer(Ok);
+}
+
+// ---- logs, version, texts, images
+
+QJsonObject DevService::errorLog(const Call& c, const QString&) {
+  state_.logs.append(QJsonObject{{"kind", "errorLog"},
+                                 {"aid", c.field("aid")},
+                                 {"tel", c.field("tel")},
+                                 {"time", ServerPattern(QDateTime::currentDateTime())},
+                                 {"error_log", c.field("error_log")}});
+  while (state_.logs.size() > 200) state_.logs.removeFirst();
+  say(QStringLiteral("error log received from aid %1 (%2 characters)")
+          .arg(c.field("aid"))
+          .arg(c.field("error_log").size()));
+  return answer(Ok);
+}
+
+QJsonObject DevService::changeLog(const Call& c, const QString&) {
+  state_.logs.append(QJsonObject{{"kind", "changeLog"},
+                                 {"aid", c.field("aid")},
+                                 {"tel", c.field("tel")},
+                                 {"change_time", c.field("change_time")}});
+  while (state_.logs.size() > 200) state_.logs.removeFirst();
+  return answer(Ok);
+}
+
+QJsonObject DevService::version(const Call&, const QString&) {
+  return answer(
+      Ok, {{"current_datetime", ServerPattern(QDateTime::currentDateTime())}, {"version", state_.version}});
+}
+
+QJsonObject DevService::errorMsgs(const Call&, const QString&) {
+  QJsonObject v = state_.version;
+  v.insert("error_msg", state_.errorMsg);
+  return answer(Ok, {{"version", v}});
+}
+
+QJsonObject DevService::completionImg(const Call& c, const QString&) {
+  const int performance = c.field("performance_id").toInt();
+  const int detail = c.field("performance_detail_id").toInt();
+  // A 720 x 312 image coloured by the performance, so each looks different.
+  QImage image(720, 312, QImage::Format_RGB32);
+  const QColor base = QColor::fromHsv((performance * 47 + detail * 13) % 360, 140, 220);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, 720, 312);
+  gradient.setColorAt(0, base);
+  gradient.setColorAt(1, base.darker(160));
+  painter.fillRect(image.rect(), gradient);
+  painter.setPen(QPen(Qt::white, 12));
+  painter.drawLine(300, 170, 345, 215);
+  painter.drawLine(345, 215, 430, 110);
+  painter.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return answer(
+      Ok,
+      {{"completion_img",
+        QJsonObject{
+            {"img", QString::fromLatin1(png.toBase64())},
+            {"md5", QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex())}}}});
+}
+
+// ---- customer data and resale
+
+QJsonObject DevService::mailAuth(const Call& c, const QString& tel) {
+  static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+  const QString email = c.field("email");
+  if (!mail.match(email).hasMatch()) return answer(MailFormat);
+  const QString passcode = newDigits(6);
+  user(tel).insert("mail_passcode", passcode);
+  say(QStringLiteral("mail to %1: passcode %2").arg(email, passcode));
+  return answer(Ok, {{"passcode", passcode}});
+}
+
+QJsonObject DevService::userSave(const Call& c, const QString& tel) {
+  static const std::vector<std::pair<const char*, int>> required = {
+      {"last_name", 359}, {"first_name", 361},   {"last_name_kana", 363}, {"first_name_kana", 365},
+      {"birthday", 368},  {"email", 369},        {"postcode", 372},       {"prefecture", 374},
+      {"city", 376},      {"town_address", 378},
+  };
+  QJsonArray errors;
+  for (const auto& [field, code] : required)
+    if (c.field(field).trimmed().isEmpty()) errors.append(code);
+  bool sexOk = false;
+  const int sex = c.field("sex").toInt(&sexOk);
+  if (!sexOk || sex < 0) errors.append(367);
+  static const QRegularExpression postcode(QStringLiteral("^[0-9]{7}$"));
+  if (!c.field("postcode").isEmpty() && !postcode.match(c.field("postcode")).hasMatch()) errors.append(373);
+  if (!errors.isEmpty()) return answer(InputErrors, {}, errors);
+  QJsonObject customer;
+  for (const char* key : {"last_name", "first_name", "last_name_kana", "first_name_kana", "birthday", "email",
+                          "postcode", "prefecture", "city", "town_address", "building"})
+    customer.insert(QLatin1String(key), c.field(key));
+  customer.insert("sex", sex);
+  user(tel).insert("customer", customer);
+  say(QStringLiteral("customer data of %1 saved").arg(tel));
+  return answer(Ok);
+}
+
+QJsonObject DevService::userInfo(const Call&, const QString& tel) {
+  return answer(Ok, user(tel).value("customer").toObject());
+}
+
+QJsonObject DevService::makeTekkoAuth(const Call&, const QString&) {
+  return answer(Ok, {{"token", newSecret(24)}});
+}
+
+QJsonObject DevService::checkToken(const Call&, const QString&) {
+  return answer(Ok, {{"interval", state_.checkInterval}});
+}
+
+// ---- controls
+
+void DevService::SetVersionStatus(int status, const QString& message) {
+  std::lock_guard lock(mutex_);
+  state_.version.insert("status", status);
+  state_.version.insert("message", message);
+  saveLocked();
+}
+
+void DevService::SetCheckInterval(int seconds) {
+  std::lock_guard lock(mutex_);
+  state_.checkInterval = seconds;
+  saveLocked();
+}
+
+QJsonObject DevService::Snapshot() const {
+  std::lock_guard lock(mutex_);
+  return toJson();
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The development ticketing service: every action of the server API with the
+// behaviour of the real service (aids, phone verification, sessions checked on
+// every call, ticket lists, entries, companion handovers, popup confirmation,
+// customer data, news, version verdict), kept in one JSON state file.
+// Thread-safe: the HTTPS front end calls it from its worker threads.
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "net/ApiForm.h"
+
+class DevService {
+ public:
+  using Console = std::function<void(const QString& line)>;
+  // The sample holder that --demo signs in.
+  static constexpr const char* DemoTel = "09012345678";
+
+  // statePath empty: state lives in memory only.
+  DevService(QString statePath, Console console);
+
+  // Reads the state file when it exists. False with a message when it exists
+  // but cannot be read (it is then left alone and an empty state is used).
+  bool Load(QString* error);
+  bool Save(QString* error = nullptr);
+
+  // Seeds (or re-seeds) the sample holders, performances and news around now.
+  void SeedSample(const QDateTime& now);
+  // Adds tickets (a JSON array of ticket objects, as the ticket lists send
+  // them) to the reservations; tickets of a reservation number already held
+  // replace it. False when the file cannot be read.
+  bool AddTicketsFromFile(const QString& path, QString* error);
+
+  static const QStringList& Actions();
+  static bool IsAction(const QString& action);
+
+  // One API action; answers the JSON envelope {status, status_cd, data, error}.
+  QJsonObject Handle(const QString& action, const FormArgs& fields);
+
+  // Development controls.
+  void SetVersionStatus(int status, const QString& message);
+  void SetCheckInterval(int seconds);
+  // Simulates the holder's verification SMS (iOS) or call: the aid is
+  // verified for tel (the call uses the number given to makeTelAuth).
+  bool ConfirmSms(const QString& aid, const QString& tel);
+  bool ConfirmCall(const QString& aid);
+  // The one-time code last sent to tel by the Android SMS login.
+  QString OneTimeCodeFor(const QString& tel) const;
+  void SetVerificationLimit(const QString& tel, bool reached);
+  // Issues a session for tel directly (demo and tests).
+  QString IssueSession(const QString& tel, const QString& aid = {});
+  QJsonObject Snapshot() const;
+
+  static QString ServerPattern(const QDateTime& t);
+  static QString SeatNumber(const QJsonObject& ticket);
+
+ private:
+  struct State {
+    QJsonObject version;
+    int checkInterval = 600;
+    QJsonArray errorMsg;
+    QJsonArray news;
+    QStringList externalApps;
+    QString accidentPasscode;
+    std::map<QString, QJsonObject> aids;
+    std::map<QString, QJsonObject> sessions;
+    std::map<QString, QJsonObject> users;
+    std::vector<QJsonObject> reservations;
+    QJsonArray popupConfirmations;
+    QJsonArray logs;
+  };
+  struct Call {
+    const FormArgs& fields;
+    QString field(const char* name) const;
+  };
+  using Handler = QJsonObject (DevService::*)(const Call&, const QString& tel);
+
+  static const std::map<QString, std::pair<Handler, bool>>& handlers();
+  static QJsonObject answer(int statusCd, const QJsonObject& data = {}, const QJsonArray& error = {});
+
+  QJsonObject toJson() const;
+  void fromJson(const QJsonObject& root);
+  void saveLocked();
+  void say(const QString& line) const;
+  QString newSecret(int hexChars) const;
+  QString newDigits(int count) const;
+  QString telForSession(const QString& sessionId) const;
+  QJsonObject& user(const QString& tel);
+  QJsonArray ticketsFor(const QString& tel, bool used) const;
+  QJsonObject* reservationOfSeat(const QString& seatNo);
+
+  QJsonObject makeAid(const Call&, const QString&);
+  QJsonObject makeSmsAuth(const Call&, const QString&);
+  QJsonObject makeSmsAuthAndroid(const Call&, const QString&);
+  QJsonObject makeTelAuth(const Call&, const QString&);
+  QJsonObject signUpCheck(const Call&, const QString&);
+  QJsonObject signUp(const Call&, const QString&);
+  QJsonObject loginAndroid(const Call&, const QString&);
+  QJsonObject deleteUserInfo(const Call&, const QString& tel);
+  QJsonObject listUnused(const Call&, const QString& tel);
+  QJsonObject listUsed(const Call&, const QString& tel);
+  QJsonObject newsList(const Call&, const QString& tel);
+  QJsonObject fellowSave(const Call&, const QString& tel);
+  QJsonObject fellowRequest(const Call&, const QString& tel);
+  QJsonObject fellowReceive(const Call&, const QString& tel);
+  QJsonObject fellowReturn(const Call&, const QString& tel);
+  QJsonObject fellowCancel(const Call&, const QString& tel);
+  QJsonObject completion(const Call&, const QString& tel);
+  QJsonObject bundleCompletion(const Call&, const QString& tel);
+  QJsonObject completeSeat(const Call&, const QString& tel, bool bundle);
+  int enterSeat(const QString& seat, const QString& tel, bool bundle, const QString& when);
+  QJsonObject errorLog(const Call&, const QString& tel);
+  QJsonObject changeLog(const Call&, const QString& tel);
+  QJsonObject version(const Call&, const QString&);
+  QJsonObject errorMsgs(const Call&, const QString&);
+  QJsonObject completionImg(const Call&, const QString& tel);
+  QJsonObject mailAuth(const Call&, const QString& tel);
+  QJsonObject userSave(const Call&, const QString& tel);
+  QJsonObject userInfo(const Call&, const QString& tel);
+  QJsonObject confirmedPopup(const Call&, const QString& tel);
+  QJsonObject makeTekkoAuth(const Call&, const QString& tel);
+  QJsonObject checkToken(const Call&, const QString& tel);
+  QJsonObject handOver(const QString& tel, const QString& invNo, const QString& name, const QString& toTel,
+                       bool mustBeListed);
+
+  QString statePath_;
+  Console console_;
+  mutable std::mutex mutex_;
+  State state_;
+};

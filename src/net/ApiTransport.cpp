@@ -1,0 +1,73 @@
+#include "net/ApiTransport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslSocket>
+
+#include <memory>
+
+#include "core/TimeSource.h"
+
+ApiTransport::ApiTransport(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+  manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiTransport::~ApiTransport() = default;
+
+void ApiTransport::setTrust(const TlsTrust& trust) {
+  trust_ = trust;
+  // Open connections were verified under the old trust; drop them.
+  manager_->clearConnectionCache();
+  manager_->clearAccessCache();
+}
+
+QSslConfiguration ApiTransport::sslConfiguration() const {
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  if (trust_.onlyExtra)
+    config.setCaCertificates(trust_.extraCaCertificates);
+  else if (!trust_.extraCaCertificates.isEmpty())
+    config.addCaCertificates(trust_.extraCaCertificates);
+  return config;
+}
+
+void ApiTransport::Post(const QUrl& url, const QByteArray& body,
+                        std::function<void(const TransportResult&)> done) {
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::ContentTypeHeader,
+                    QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setSslConfiguration(sslConfiguration());
+
+  QNetworkReply* reply = manager_->post(request, body);
+  ++inFlight_;
+  auto timedOut = std::make_shared<bool>(false);
+  // The clock that armed the delay cancels it (tests swap clocks between cases).
+  QPointer<TimeSource> clock = &TimeSource::instance();
+  const TimeSource::TimerId timer = clock->after(timeoutMs_, reply, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
+
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, clock, timer, timedOut, done = std::move(done)] {
+            if (clock) clock->cancel(timer);
+            --inFlight_;
+            TransportResult result;
+            result.timedOut = *timedOut;
+            result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() != QNetworkReply::NoError) {
+              result.errorText = result.timedOut ? QStringLiteral("request timed out") : reply->errorString();
+            } else if (result.httpStatus >= 300 || result.httpStatus < 200) {
+              result.errorText =
+                  QStringLiteral("HTTP %1 not accepted (redirects are not followed)").arg(result.httpStatus);
+            } else {
+              result.ok = true;
+              result.body = reply->readAll();
+            }
+            reply->deleteLater();
+            done(result);
+          });
+}
