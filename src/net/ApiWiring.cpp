@@ -50,7 +50,9 @@ void installClientHooks(ScreenController& sc, API& api) {
   };
 }
 
-void installStoreSeams(API& api) {
+}  // namespace
+
+void InstallStoreSeams(API& api) {
   QPointer<API> client(&api);
   AppInfo::seams().deleteUserInfo = [client](const QString& aid, const QString& sessionId,
                                              std::function<void(int)> answer) {
@@ -62,12 +64,10 @@ void installStoreSeams(API& api) {
   };
 }
 
-}  // namespace
-
 void Install(ScreenController& sc, API& api) {
   installServerClock(sc);
   installClientHooks(sc, api);
-  installStoreSeams(api);
+  InstallStoreSeams(api);
   QPointer<API> client(&api);
   sc.ops.FetchErrorMessages = [client] {
     if (client) LoadErrorMessageTexts(*client, AppInfo::instance());

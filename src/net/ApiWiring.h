@@ -14,6 +14,9 @@ namespace ApiWiring {
 // seams that belong to the server client. Call after PopupStack::Install.
 void Install(ScreenController& sc, API& api);
 
+// The state store's server calls (account deletion) through api.
+void InstallStoreSeams(API& api);
+
 // The start-up fetch of the server's error texts: on status 200 each
 // (code, message) of data.version.error_msg replaces the text held for the
 // code in AppInfo.ErrorMessageTexts, and the state is saved; any other
