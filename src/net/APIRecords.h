@@ -468,7 +468,6 @@ struct APIRecords {
   using AccidentLog = Wire::AccidentLog;
   using TicketPtr = Wire::TicketPtr;
   using InvitationPtr = Wire::InvitationPtr;
-  using TicketList = Wire::TicketList;
 };
 
 using TicketInvitation = Wire::TicketInvitation;

@@ -1,0 +1,52 @@
+#pragma once
+// The steps of a ticket-list refresh: prepare the fresh list, carry the
+// client-side state of each stored ticket over, drop the tickets the holder
+// may no longer see, and mark the tickets under outage. They work on the
+// lists they are given, so a parsed answer can be merged without a network.
+//
+// Every lookup is by key (reservation_no, popup id, resale period id) and
+// keeps "the first with the same key", so a refresh is linear in the sizes
+// of the lists.
+
+#include <QList>
+#include <QString>
+
+#include "core/PinoEnums.h"
+#include "net/APIRecords.h"
+
+namespace TicketMerge {
+
+// A ticket stays visible unless it is invalid, its performance is cancelled
+// or invalid, or (holder not the applicant, distribution allowed) the
+// companion ticket given to the holder was invalidated.
+bool IsValidStatusTicket(const Wire::ResponseTicket& ticket, const QString& loginTel);
+
+// Undecided seats ("4") are shown from midnight of the performance day (or
+// of the first day of a period performance) on: partition "3" from then.
+void RetouchSeatSchedule(const Wire::TicketList& list);
+
+// Copies the client-side state (seat shown, confirmed popups and their last
+// display day on the unused list, shown resale popups) from the stored list
+// into the fresh one.
+void DataTransfer(const Wire::TicketList& currentList, const Wire::TicketList& newList, bool isUsed,
+                  const QString& loginTel);
+
+// The tickets of the list with a valid status, in the server's order, each
+// with Used := used.
+Wire::TicketList RemoveInvalidTicket(const Wire::TicketList& list, bool used, const QString& loginTel);
+
+// Marks the tickets whose reservation is under outage (IsInAccident and its
+// end). With isUsed the used list is marked too, and when removeFlag is set
+// an entry that matches a ticket of neither list is dropped.
+void AccidentDatsToTickets(QList<Wire::AccidentDat>& accidentDats, const Wire::TicketList& availableTickets,
+                           const Wire::TicketList& usedTickets, bool isUsed, bool removeFlag);
+
+// The server's verdict on the external-application code of a deep link:
+// "0", "1", "2", anything else NO_RES.
+PinoEnums::ExAppCode ExAppCodeVerdict(const QString& flag);
+
+// An answer is merged only when it is a success that carries a ticket list
+// (an empty list counts); anything else leaves the stored state alone.
+bool CarriesTicketList(const Wire::Response& answer);
+
+}  // namespace TicketMerge
