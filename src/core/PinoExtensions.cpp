@@ -7,6 +7,9 @@
 #include "core/Constants.h"
 #include "core/Etc.h"
 #include "core/PinoDateTime.h"
+#include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
+#include "net/APIRecords.h"
 
 namespace PinoExtensions {
 
@@ -144,6 +147,74 @@ QColor SetColorWithHex(const QColor& fallback, const QString& text) {
 void SetColorWithHex(QObject* element, const QString& text) {
   QColor color;
   if (element && TryParseHtmlColor(text, &color)) element->setProperty("color", color);
+}
+
+namespace {
+
+void debugLine(const QString& line) {
+  ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+}
+
+QString boolText(bool value) {
+  return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The last moment of the day the date falls on.
+QDateTime EndOfDay(const QDateTime& date) {
+  return QDateTime(date.date(), QTime(23, 59, 59, 999));
+}
+
+}  // namespace
+
+PinoEnums::TimeAvailability GetTimeAvailability(const Wire::ResponseTicket& ticket) {
+  using TA = PinoEnums::TimeAvailability;
+  if (ticket.IsInAccident) return TA::Available;
+  const QDateTime today = Etc::DateTimeToday();
+  if (ticket.IsPerformanceTypeStandard()) {
+    const QDateTime day = ticket.PerformanceDate();
+    if (ticket.is_root) return today <= day ? TA::Available : TA::Disable;
+    if (ticket.admission_start_time.isEmpty()) {
+      if (today < day) return TA::BeforeAvailableTime;
+      return today == day ? TA::Available : TA::Disable;
+    }
+    const QDateTime now = PinoDateTime::Now();
+    if (now < ticket.AdmissionStartTime()) return TA::BeforeAvailableTime;
+    // Without an end, the end would read as 00:00 of the performance day and
+    // close admission the moment it opens; the performance day's end holds.
+    const QDateTime end = ticket.admission_end_time.isEmpty() ? EndOfDay(day) : ticket.AdmissionEndTime();
+    return now <= end ? TA::Available : TA::Disable;
+  }
+  if (today > ticket.PerformanceEndDate()) return TA::Disable;
+  if (ticket.is_root) return TA::Available;
+  return today >= ticket.PerformanceStartDate() ? TA::Available : TA::BeforeAvailableTime;
+}
+
+bool IsMaskPrivacyProtectionByDate(const Wire::ResponseTicket& ticket) {
+  debugLine(QStringLiteral("is masked:") + QString::number(ticket.is_masked_performance));
+  if (ticket.is_masked_performance != 0) return true;
+  QDateTime base;
+  if (ticket.IsPerformanceTypeStandard()) {
+    base = ticket.PerformanceDate();
+    const QDateTime nextDay = base.addDays(1);
+    if (!ticket.admission_end_time.isEmpty() && ticket.AdmissionEndTime() >= nextDay) base = nextDay;
+  } else {
+    base = ticket.PerformanceEndDate();
+  }
+  const QDateTime limit = base.addDays(93);
+  const bool masked = Etc::DateTimeToday() > limit;
+  debugLine(QStringLiteral("time masked:") + boolText(masked) + QLatin1Char(' ') + ToServerPattern(limit));
+  return masked;
+}
+
+bool NotDistributed(const Wire::ResponseTicket& ticket) {
+  if (ticket.invitation_flag != 1) return false;
+  for (const auto& inv : ticket.invitation) {
+    if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
+    if (inv->status != 0 && inv->status != 7) continue;
+    if (ticket.isBundle() && inv->bundle_status == 2) continue;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace PinoExtensions

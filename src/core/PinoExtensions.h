@@ -12,6 +12,9 @@
 #include "core/PinoEnums.h"
 
 class QObject;
+namespace Wire {
+struct ResponseTicket;
+}
 
 namespace PinoExtensions {
 
@@ -77,5 +80,17 @@ QColor ColorWithHex(const QString& text);
 QColor SetColorWithHex(const QColor& fallback, const QString& text);
 // Sets the element's "color" property; an unreadable text leaves it unchanged.
 void SetColorWithHex(QObject* element, const QString& text);
+
+// Whether the ticket can be used now (outage mode, standard or period
+// performance, root ticket, admission window). A standard ticket whose
+// admission opens at a time but has no end stays usable to the end of the
+// performance day.
+PinoEnums::TimeAvailability GetTimeAvailability(const Wire::ResponseTicket& ticket);
+// True when the ticket's names and phone numbers are masked: the organiser
+// says so, or more than 93 days have passed since the performance.
+bool IsMaskPrivacyProtectionByDate(const Wire::ResponseTicket& ticket);
+// True when a companion seat of an invitation ticket is still open (given to
+// nobody, status open or resale unset, a bundle part not exchanged).
+bool NotDistributed(const Wire::ResponseTicket& ticket);
 
 }  // namespace PinoExtensions

@@ -99,6 +99,8 @@ class PopupStack : public QObject {
   void HideInfoScreen();
   void HideErrorScreen();
   void HideCustomerDatAgreementScreen();
+  // Removes an organiser popup, but only while it is the visible overlay.
+  void HideSPerformancePopupScreen(PopupOverlay* popupObj);
 
   // The contact form: MenuUrlContact with the encrypted aid, login phone
   // number and application version, each percent-encoded for the query.

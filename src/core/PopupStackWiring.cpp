@@ -8,7 +8,9 @@
 #include "core/PopupLayers.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "net/API.h"
 #include "platform/BindingAndroidIos.h"
+#include "store/AppInfo.h"
 
 namespace {
 
@@ -23,7 +25,23 @@ void ConnectServices(PopupStack& stack, ScreenController& sc) {
     signIn.aid = ops.StoredAid ? ops.StoredAid() : QString();
     signIn.sessionId = ops.StoredSessionId ? ops.StoredSessionId() : QString();
     signIn.loginTel = ops.StoredLoginPhone ? ops.StoredLoginPhone() : QString();
+    signIn.sessionTime = AppInfo::instance().SessionIdTime;
     return signIn;
+  };
+  s.serverErrorText = [](int code) -> std::optional<QString> {
+    const auto& texts = AppInfo::instance().ErrorMessageTexts;
+    const auto it = texts.constFind(code);
+    if (it == texts.constEnd()) return std::nullopt;
+    return *it;
+  };
+  // Both reset the sign-in or ticket data and save.
+  s.resetStoredData = [] {
+    AppInfo::instance().ResetDatA();
+    AppInfo::instance().ResetDatB();
+  };
+  s.sendErrorLog = [](const SignInSnapshot& signIn, const QString& report) {
+    API::instance().ErrorLog(signIn.aid, signIn.sessionId, signIn.loginTel, report,
+                             [](const API::Response&) {});
   };
   s.currentSceneName = [controller] { return controller ? controller->CurrentPanelName() : QString(); };
   s.isLoginSceneShown = [controller] { return controller && IsLoginScene(controller->CurrentScene()); };
@@ -66,6 +84,38 @@ void ConnectOps(PopupStack& stack, ScreenController& sc) {
   };
 }
 
+// The stack of the scene controller in charge, if any.
+PopupStack* CurrentStack() {
+  return ScreenController::exists() ? ScreenController::instance().popupStack : nullptr;
+}
+
+// The server client and the state store show their dialogs through the stack
+// unless something else already took that part.
+void ConnectClients() {
+  auto& hooks = API::instance().hooks;
+  if (!hooks.hideLoading)
+    hooks.hideLoading = [] {
+      if (auto* p = CurrentStack()) p->HideLoadingScreen();
+    };
+  if (!hooks.showVersionDialog)
+    hooks.showVersionDialog = [](const QString& title, const QString& message, int status) {
+      if (auto* p = CurrentStack()) p->ShowNewVersionScreen(title, message, status);
+    };
+  auto& seams = AppInfo::seams();
+  if (!seams.showLoading)
+    seams.showLoading = [] {
+      if (auto* p = CurrentStack()) p->ShowLoadingScreen();
+    };
+  if (!seams.hideLoading)
+    seams.hideLoading = [] {
+      if (auto* p = CurrentStack()) p->HideLoadingScreen();
+    };
+  if (!seams.showError)
+    seams.showError = [](int statusCd) {
+      if (auto* p = CurrentStack()) p->ShowErrorScreen(statusCd);
+    };
+}
+
 }  // namespace
 
 PopupStack& PopupStack::Install(ScreenController& sc) {
@@ -79,5 +129,6 @@ PopupStack& PopupStack::Install(ScreenController& sc) {
   }
   ConnectServices(*sc.popupStack, sc);
   ConnectOps(*sc.popupStack, sc);
+  ConnectClients();
   return *sc.popupStack;
 }

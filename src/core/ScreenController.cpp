@@ -131,8 +131,6 @@ double ScreenController::CanvasScaleFactor() const {
 
 QQuickItem* ScreenController::Layer(const QString& name) const {
   if (!window_) return nullptr;
-  if (auto* item = window_->contentItem()->findChild<QQuickItem*>(name)) return item;
-  // Items declared inside a QML Window are QObject children of the window, not of its content item.
   return window_->findChild<QQuickItem*>(name);
 }
 
@@ -223,6 +221,8 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         if (!panel->screen()) panel->setScreen(item);
         if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
       } else {
+        if (!root)
+          qCWarning(lcScene).noquote() << "scene layout" << layout.toString() << component->errorString();
         delete root;
       }
     }

@@ -66,6 +66,11 @@ TimeSource& TimeSource::instance() {
   return *sys;
 }
 
+bool TimeSource::AnimationsRunning() {
+  const QAnimationDriver* driver = currentDriver();
+  return driver && driver->isRunning();
+}
+
 void TimeSource::install(TimeSource* source) {
   g_installed = source;
   installDriverFor(&instance());

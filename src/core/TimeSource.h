@@ -36,6 +36,9 @@ class TimeSource : public QObject {
   void cancel(TimerId id);
   bool isPending(TimerId id) const;
 
+  // True while any Qt or QML animation runs on the time source's clock.
+  static bool AnimationsRunning();
+
  Q_SIGNALS:
   // Emitted once per frame with the running time.
   void frame(qint64 runningMs);

@@ -16,7 +16,7 @@ void Tween::start(double from, double to, qint64 durationMs, QEasingCurve easing
   onValue_ = std::move(onValue);
   onDone_ = std::move(onDone);
   startMs_ = TimeSource::instance().runningMs();
-  running_ = true;
+  setRunning(true);
   if (onValue_) onValue_(from_);
   if (durationMs_ == 0) {
     finish();
@@ -25,8 +25,14 @@ void Tween::start(double from, double to, qint64 durationMs, QEasingCurve easing
   frameConn_ = connect(&TimeSource::instance(), &TimeSource::frame, this, &Tween::step);
 }
 
+void Tween::setRunning(bool running) {
+  if (running_ == running) return;
+  running_ = running;
+  runningCount_ += running ? 1 : -1;
+}
+
 void Tween::stop() {
-  running_ = false;
+  setRunning(false);
   QObject::disconnect(frameConn_);
 }
 

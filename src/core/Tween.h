@@ -24,10 +24,15 @@ class Tween : public QObject {
   // Jumps to the end value and completes now.
   void finish();
   bool isRunning() const { return running_; }
+  // How many tweens run right now (start-up waits for them to settle).
+  static int RunningCount() { return runningCount_; }
 
  private:
   void step(qint64 runningMs);
 
+  void setRunning(bool running);
+
+  static inline int runningCount_ = 0;
   bool running_ = false;
   double from_ = 0, to_ = 0;
   qint64 startMs_ = 0, durationMs_ = 0;

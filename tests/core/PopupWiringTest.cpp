@@ -4,9 +4,15 @@
 
 #include <QCoreApplication>
 
+#include <QTemporaryDir>
+
+#include "core/Constants.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenError.h"
+#include "net/API.h"
+#include "store/AppInfo.h"
+#include "support/FakePlatform.h"
 #include "support/ManualClock.h"
 
 namespace {
@@ -41,6 +47,9 @@ TEST(PopupWiring, BackKeyClosesTheVisibleDialogBeforeAnythingElse) {
 
 TEST(PopupWiring, AuthErrorTakesTheSignInFromTheController) {
   ManualClockScope clock;
+  QTemporaryDir dataDir;
+  AppInfo::SetDataDir(dataDir.path());
+  AppInfo::Unload();
   ScreenController sc;
   PopupStack& stack = PopupStack::Install(sc);
   stack.services.debugLog = [](const QString&) {};
@@ -55,6 +64,53 @@ TEST(PopupWiring, AuthErrorTakesTheSignInFromTheController) {
   e->OkTapped();
   EXPECT_EQ(sent.aid, QStringLiteral("AID-5"));
   EXPECT_EQ(sent.loginTel, QStringLiteral("08011112222"));
+  AppInfo::Unload();
+}
+
+TEST(PopupWiring, ServerClientAndStoreShowTheirDialogsThroughTheStack) {
+  ManualClockScope clock;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  stack.services.debugLog = [](const QString&) {};
+  API::instance().hooks.showVersionDialog("お知らせ", "新しいバージョンがあります。", 4);
+  auto* notice = qobject_cast<ScreenInfo*>(stack.VisiblePopup());
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->closeVisible() || notice->primaryVisible()) << "status 4 cannot be closed";
+  AppInfo::seams().showError(312);
+  EXPECT_EQ(qobject_cast<ScreenError*>(stack.VisiblePopup())->code(), 312);
+  AppInfo::seams().showLoading();
+  EXPECT_NE(stack.currentLoadingScreen(), nullptr);
+  API::instance().hooks.hideLoading();
+  EXPECT_EQ(stack.currentLoadingScreen(), nullptr);
+}
+
+TEST(PopupWiring, BackKeyOnADialogThatCannotCloseSendsTheAppToTheBackground) {
+  ManualClockScope clock;
+  FakePlatform platform;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  stack.services.debugLog = [](const QString&) {};
+  ScreenInfo* info = stack.ShowInfoScreen("t", "m", ScreenInfo::ONE_AND_NO_CLOSE);
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 1);
+  EXPECT_TRUE(info->isVisible());
+
+  // The update notice opens the store page through the platform, and stays.
+  ScreenInfo* notice = stack.ShowNewVersionScreen("アップデート", "m", 2);
+  EXPECT_FALSE(notice->isVisible()) << "same precedence: waits behind the first";
+  stack.HideInfoScreen();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(notice->isVisible());
+  notice->PrimaryTapped();
+  EXPECT_EQ(platform.openedUrls, QStringList{Constants::StoreLinkAndroid()});
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 2);
+
+  // While loading, the back key always goes to the background.
+  stack.HideInfoScreen();
+  stack.ShowLoadingScreen();
+  sc.NavigatinBarBack(true);
+  EXPECT_EQ(platform.movedToBack, 3);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ SceneHarness::SceneHarness(Options options) : platform_(options.profile) {
     if (!engine_->rootObjects().isEmpty())
       window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
     if (window_) {
-      auto* sceneParent = window_->contentItem()->findChild<QQuickItem*>(QStringLiteral("SceneParent"));
+      auto* sceneParent = window_->findChild<QQuickItem*>(QStringLiteral("SceneParent"));
       controller_->AttachCanvas(window_, engine_.get(), sceneParent);
     }
   }

@@ -1,0 +1,73 @@
+#include "app/AppWiring.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "platform/AppLifecycle.h"
+#include "platform/DeviceProfile.h"
+#include "store/AppInfo.h"
+#include "ui/SafeAreaPlatform.h"
+
+namespace AppWiring {
+
+void Wire(ScreenController& sc, const DeviceProfile& profile) {
+  auto& ops = sc.ops;
+  ops.StoredSessionId = [] { return AppInfo::instance().SessionId; };
+  ops.StoredAid = [] { return AppInfo::instance().aid; };
+  ops.StoredLoginPhone = [] { return AppInfo::instance().LoginTel; };
+  ops.StoreDeveloperLogin = [](const QString& phone, const QString& sessionId, const QString& aid) {
+    AppInfo::instance().Set(phone, sessionId, aid);
+  };
+  PopupStack::Install(sc);
+
+  static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
+  insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);
+  SafeAreaPlatform::install(&insets);
+
+  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::backKeyReleased, &sc,
+                   [&sc] { sc.NavigatinBarBack(false); });
+}
+
+namespace {
+
+bool isTextField(const QQuickItem* item) {
+  return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+class DesktopWindowEvents : public QObject {
+ public:
+  explicit DesktopWindowEvents(QQuickWindow* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    connect(window, &QWindow::windowStateChanged, this, [](Qt::WindowState state) {
+      AppLifecycle::instance().ReportPause(state == Qt::WindowMinimized);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+      return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool back = key->key() == Qt::Key_Escape ||
+                      (key->key() == Qt::Key_Backspace && !isTextField(window_->activeFocusItem()));
+    if (!back) return false;
+    // The platform's back key acts on release.
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+      AppLifecycle::instance().ReportBackKeyReleased();
+    return true;
+  }
+
+ private:
+  QQuickWindow* window_;
+};
+
+}  // namespace
+
+void WatchDesktopWindow(QQuickWindow* window) {
+  if (window) new DesktopWindowEvents(window);
+}
+
+}  // namespace AppWiring

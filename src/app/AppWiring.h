@@ -1,0 +1,19 @@
+#pragma once
+// Connects the scene controller to the subsystems that carry out its
+// operations (popup stack, state store, screens) and the desktop window's
+// events to the platform events.
+
+class QQuickWindow;
+class ScreenController;
+struct DeviceProfile;
+
+namespace AppWiring {
+
+// Fills the controller's operations from the subsystems present.
+void Wire(ScreenController& sc, const DeviceProfile& profile);
+
+// Escape (and Backspace outside a text field) become the back key;
+// minimising and restoring the window become background and return.
+void WatchDesktopWindow(QQuickWindow* window);
+
+}  // namespace AppWiring

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "BuildSettings.h"
+#include "app/CommandLine.h"
+
+#include <QFile>
+#include <QImage>
+
+TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+  const auto r =
+      ParseCommandLine({"--data-dir", "/tmp/d", "--link=https://a/ulink/app.html?ex_app=1", "--screenshot",
+                        "s.png", "--exit-after", "2.5", "--scale=2", "--platform-profile", "p.json"});
+  ASSERT_TRUE(r.ok) << qPrintable(r.error);
+  EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_EQ(r.options.link, "https://a/ulink/app.html?ex_app=1");  // "=" inside the value survives
+  EXPECT_EQ(r.options.screenshot, "s.png");
+  ASSERT_TRUE(r.options.exitAfterSeconds);
+  EXPECT_DOUBLE_EQ(*r.options.exitAfterSeconds, 2.5);
+  EXPECT_DOUBLE_EQ(r.options.scale, 2);
+  EXPECT_EQ(r.options.platformProfile, "p.json");
+  EXPECT_FALSE(r.options.help);
+  EXPECT_TRUE(ParseCommandLine({"--help"}).options.help);
+  EXPECT_TRUE(ParseCommandLine({}).ok);
+}
+
+TEST(CommandLine, RejectsUnknownOptionsAndMalformedValuesWithOneLine) {
+  const QStringList cases[] = {
+      {"--frobnicate"},         {"stray"},
+      {"--data-dir"},           {"--data-dir="},
+      {"--exit-after", "soon"}, {"--exit-after", "-1"},
+      {"--exit-after", "inf"},  {"--scale", "0"},
+      {"--scale", "nan"},       {"--scale", "x2"},
+      {"--help=yes"},           {"-h"},
+  };
+  for (const auto& args : cases) {
+    const auto r = ParseCommandLine(args);
+    EXPECT_FALSE(r.ok) << qPrintable(args.join(' '));
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.error.contains('\n'));
+  }
+}
+
+TEST(CommandLine, DevelopmentOptionsOnlyInDevelopmentBuilds) {
+  const auto r = ParseCommandLine({"--demo", "--server", "https://127.0.0.1:8443", "--ca-cert", "ca.pem"});
+  EXPECT_EQ(r.ok, BuildSettings::DevOptions);
+  if (BuildSettings::DevOptions) {
+    EXPECT_TRUE(r.options.demo);
+    EXPECT_EQ(r.options.server, "https://127.0.0.1:8443");
+    EXPECT_EQ(r.options.caCert, "ca.pem");
+    EXPECT_TRUE(CommandLineHelp().contains("--demo"));
+  } else {
+    EXPECT_FALSE(CommandLineHelp().contains("--demo"));
+  }
+}
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+const QString kTessera = QStringLiteral(TESSERA_BINARY_DIR "/src/app/tessera");
+
+struct ProcessRun {
+  int exitCode = -1;
+  QString err;
+};
+
+ProcessRun RunTessera(const QStringList& args) {
+  QProcess p;
+  static QTemporaryDir runtimeDir;  // Qt warns on stderr without one
+  QFile::setPermissions(runtimeDir.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ASAN_OPTIONS", "detect_leaks=0");
+  p.setProcessEnvironment(env);
+  p.start(kTessera, args);
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+}  // namespace
+
+TEST(TesseraProcess, BadArgumentsExitWithCodeTwoAndOneErrorLine) {
+  QTemporaryDir dir;
+  QFile profile(dir.filePath("bad.json"));
+  ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+  profile.write(R"({"sdkLevel":"new"})");
+  profile.close();
+  const QStringList cases[] = {
+      {"--bogus"},
+      {"--scale", "big"},
+      {"--exit-after"},
+      {"--platform-profile", dir.filePath("missing.json")},
+      {"--platform-profile", dir.filePath("bad.json")},
+  };
+  for (const auto& args : cases) {
+    const ProcessRun r = RunTessera(args);
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(args.join(' '));
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(r.err);
+    EXPECT_TRUE(lines[0].startsWith("tessera: ")) << qPrintable(lines[0]);
+  }
+}
+
+TEST(TesseraProcess, ScreenshotIsAPngOfTheWindow) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("first.png");
+  const ProcessRun r =
+      RunTessera({"--data-dir", dir.filePath("data"), "--screenshot", png, "--exit-after", "1"});
+  ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(390, 844));
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "platform/AndroidDomainState.h"
+#include "platform/BindingAndroidIos.h"
+#include "platform/DesktopNativePlugin.h"
+#include "platform/DeviceProfile.h"
+#include "platform/PhoneInfo.h"
+#include "support/FakePlatform.h"
+#include "support/ManualClock.h"
+
+TEST(DeviceProfile, FieldsLeftOutKeepTheirDefaults) {
+  DeviceProfile p;
+  QString error;
+  ASSERT_TRUE(DeviceProfile::FromJson(R"({"platform":"ios","sdkLevel":0,"phoneNumbers":["+818012345678"],
+      "permissions":{"READ_CONTACTS":false},"contacts":[{"displayName":"A","phoneNum":"09011112222"}],
+      "linkHosts":{"app.tessera-ticket.jp":1}})",
+                                      &p, &error))
+      << qPrintable(error);
+  EXPECT_TRUE(p.isIos());
+  EXPECT_EQ(p.phoneNumbers, QStringList({"+818012345678"}));
+  EXPECT_FALSE(p.permissions.value("READ_CONTACTS", true));
+  EXPECT_EQ(p.contacts.size(), 1);
+  EXPECT_EQ(p.simState, 5);  // default kept
+  EXPECT_TRUE(p.linkHandlingAllowed);
+}
+
+TEST(DeviceProfile, MalformedProfilesAreRefusedWithAReason) {
+  const char* cases[] = {
+      "not json",
+      "[1,2]",
+      R"({"platform":"windows"})",
+      R"({"sdkLevel":"34"})",
+      R"({"sdkLevel":34.5})",
+      R"({"phoneNumbers":"0901234"})",
+      R"({"phoneNumbers":[1]})",
+      R"({"permissions":{"SEND_SMS":"yes"}})",
+      R"({"contacts":[1]})",
+      R"({"captured":1})",
+  };
+  for (const char* json : cases) {
+    DeviceProfile p;
+    QString error;
+    EXPECT_FALSE(DeviceProfile::FromJson(json, &p, &error)) << json;
+    EXPECT_FALSE(error.isEmpty()) << json;
+    EXPECT_EQ(p.sdkLevel, DeviceProfile{}.sdkLevel) << "profile untouched on failure: " << json;
+  }
+}
+
+TEST(CaptureFlag, SettingTwiceCallsThePluginOnceAndClearingUnsetCallsNothing) {
+  FakePlatform platform;
+  FakeNativePlugin plugin;
+  BindingAndroidIos::UnsetAntiScreenCapture();
+  EXPECT_EQ(plugin.unsetFlagCalls, 0);
+  BindingAndroidIos::SetAntiScreenCapture();
+  BindingAndroidIos::SetAntiScreenCapture();
+  EXPECT_EQ(plugin.setFlagCalls, 1);
+  EXPECT_TRUE(BindingAndroidIos::IsAntiScreenCapture());
+  BindingAndroidIos::UnsetAntiScreenCapture();
+  EXPECT_EQ(plugin.unsetFlagCalls, 1);
+  EXPECT_FALSE(plugin.flag);
+}
+
+TEST(RecordingDetection, NeverStartedBelowSdk35) {
+  for (int sdk : {30, 34, 35, 36}) {
+    DeviceProfile profile;
+    profile.sdkLevel = sdk;
+    FakePlatform platform(profile);
+    FakeNativePlugin plugin;
+    BindingAndroidIos::StartRecordingDetection();
+    EXPECT_EQ(plugin.detectionStarts, sdk >= 35 ? 1 : 0) << sdk;
+    EXPECT_EQ(plugin.setActivityCalls, plugin.detectionStarts) << sdk;
+  }
+}
+
+TEST(Brightness, RaisingLeavesAutomaticModeAndRestoringPutsItBack) {
+  DeviceProfile profile;
+  profile.screenBrightness = 51;
+  profile.screenBrightnessMode = 1;
+  FakePlatform platform(profile);
+  ScreenBrightness::SetFull();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 0);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 255);
+  EXPECT_FLOAT_EQ(platform.windowBrightness(), 1.0f);
+  EXPECT_FLOAT_EQ(ScreenBrightness::CurrentBrightness(), 51.0f / 255.0f);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 1);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 51);
+}
+
+TEST(Brightness, NothingChangesWithoutThePermissionOrBeforeARaise) {
+  DeviceProfile profile;
+  profile.screenBrightness = 80;
+  profile.canWriteSettings = false;
+  FakePlatform platform(profile);
+  ScreenBrightness::SetFull();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 80);
+  EXPECT_FLOAT_EQ(platform.windowBrightness(), -1.0f);
+
+  FakePlatform allowed;
+  ScreenBrightness::Restore();  // nothing was saved
+  EXPECT_EQ(allowed.systemSettingInt("screen_brightness"), DeviceProfile{}.screenBrightness);
+  EXPECT_FLOAT_EQ(allowed.windowBrightness(), -1.0f);
+}
+
+TEST(AppLinkState, ReadsHostsAsEnabledWhenSelectedOrVerified) {
+  struct Case {
+    int sdk;
+    bool service;
+    bool hasHosts;
+  };
+  for (const Case c : {Case{30, true, false}, Case{31, false, false}, Case{33, true, true}}) {
+    DeviceProfile profile;
+    profile.sdkLevel = c.sdk;
+    profile.hasDomainVerificationService = c.service;
+    profile.linkHandlingAllowed = true;
+    profile.linkHosts = {{"a.example", 0}, {"b.example", 1}, {"c.example", 2}};
+    FakePlatform platform(profile);
+    const auto state = AndroidDomainState::GetAllState();
+    EXPECT_EQ(state.hosts.has_value(), c.hasHosts) << c.sdk;
+    EXPECT_EQ(state.linkHandlingAllowed, c.hasHosts) << c.sdk;
+    if (state.hosts) {
+      EXPECT_FALSE(state.hosts->value("a.example"));
+      EXPECT_TRUE(state.hosts->value("b.example"));
+      EXPECT_TRUE(state.hosts->value("c.example"));
+    }
+  }
+}
+
+TEST(OpenUrl, OnlyHttpsLinksReachTheSystem) {
+  FakePlatform platform;
+  BindingAndroidIos::OpenURL("https://tessera-ticket.jp/faq/");
+  BindingAndroidIos::OpenURL("http://tessera-ticket.jp/faq/");
+  BindingAndroidIos::OpenURL("javascript:alert(1)");
+  BindingAndroidIos::OpenURL("file:///etc/passwd");
+  BindingAndroidIos::OpenURL("");
+  EXPECT_EQ(platform.openedUrls, QStringList({"https://tessera-ticket.jp/faq/"}));
+}
+
+TEST(DesktopPlugin, DeliversTheProfilesSmsAndReportsRecordingChanges) {
+  ManualClockScope clock;
+  DeviceProfile profile;
+  profile.smsMessage = QStringLiteral("<#> Tessera code 1234\nabcdefghijk");
+  FakePlatform platform(profile);
+  DesktopNativePlugin plugin;
+  QStringList seen;
+  QObject::connect(&plugin, &NativePlugin::SmsAuthRecieveRetrieverStatus,
+                   [&](const QString& s) { seen << s; });
+  QObject::connect(&plugin, &NativePlugin::SmsAuthRecieveRetrieverResult,
+                   [&](const QString& s) { seen << s; });
+  QObject::connect(&plugin, &NativePlugin::ScreenCaptureStatusChanged,
+                   [&](const QString& s) { seen << "cap:" + s; });
+  plugin.launchSmsBroadcastActivityLaunch();
+  EXPECT_EQ(seen, QStringList({"start"}));
+  clock->advance(2000);
+  EXPECT_EQ(seen, QStringList({"start", "recieve", profile.smsMessage}));
+
+  seen.clear();
+  plugin.setCaptured(true);  // detection not started: no report
+  plugin.startRecordingDetection();
+  plugin.setCaptured(false);
+  EXPECT_EQ(seen, QStringList({"cap:stop"}));
+  ASSERT_TRUE(plugin.GetPhoneNumberListJsonString());
+  EXPECT_EQ(*plugin.GetPhoneNumberListJsonString(), "[]");
+}
+
+TEST(DesktopPlugin, StoppingTheListenerCancelsThePendingSms) {
+  ManualClockScope clock;
+  DeviceProfile profile;
+  profile.smsMessage = QStringLiteral("code");
+  FakePlatform platform(profile);
+  DesktopNativePlugin plugin;
+  int results = 0;
+  QObject::connect(&plugin, &NativePlugin::SmsAuthRecieveRetrieverResult, [&] { ++results; });
+  plugin.launchSmsBroadcastActivityLaunch();
+  plugin.callUnregisterReceiver();
+  clock->advance(5000);
+  EXPECT_EQ(results, 0);
+}
