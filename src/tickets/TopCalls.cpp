@@ -99,10 +99,9 @@ void OfflineProcess(StatusCallback cb) {
 }
 
 void GetTicketData(bool isUsed, StatusCallback cb) {
-  if (sc().ops.GetTicketData)
-    sc().ops.GetTicketData(isUsed, std::move(cb));
-  else if (cb)
-    cb(kNoResponse);
+  API::instance().GetTicketData(isUsed, [cb](const API::Response& answer) {
+    if (cb) cb(answer.status_cd);
+  });
 }
 
 void News(std::function<void(int, const QList<APIRecords::ResponseNews>*)> cb) {
