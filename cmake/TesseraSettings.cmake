@@ -2,6 +2,10 @@
 # switches live here, in one configured header (src/core/BuildSettings.h).
 # Override any of them with -D<NAME>=... at configure time.
 
+# ---- Server client: the four endpoint host names. The client speaks https
+# only (requests go to https:// + host + "/api/" + action + "/"); development
+# builds may point a run elsewhere with --server and --ca-cert, production
+# builds refuse both.
 set(TESSERA_HOST_PRODUCTION "api.tessera-ticket.jp" CACHE STRING "Production API host")
 set(TESSERA_HOST_STAGING "stg-api.tessera-ticket.jp" CACHE STRING "Staging API host")
 set(TESSERA_HOST_DEVELOPMENT "dev-api.tessera-ticket.jp" CACHE STRING "Development API host")

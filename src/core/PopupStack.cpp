@@ -57,8 +57,8 @@ PopupStack::~PopupStack() = default;
 // --- the stack -------------------------------------------------------------
 
 void PopupStack::AddToLayer(PopupOverlay* overlay) {
+  // Announced when it enters the stack: only then is it set up for its template.
   popupLayer_.append(overlay);
-  Q_EMIT overlaysChanged();
 }
 
 void PopupStack::DestroyOverlay(PopupOverlay* overlay) {
@@ -88,10 +88,12 @@ void PopupStack::AddPopupScreen(const PopupHierarchy& entry) {
       popupScreens_.begin(), popupScreens_.end(),
       [](const PopupHierarchy& a, const PopupHierarchy& b) { return a.hierarchy < b.hierarchy; });
   PopupOverlay* top = popupScreens_.first().popup;
-  top->setVisible(true);
+  // The others are hidden first so that two overlays are never visible together.
   if (popupLayer_.size() >= 2)
     for (const auto& overlay : popupLayer_)
       if (overlay && overlay != top) overlay->setVisible(false);
+  top->setVisible(true);
+  Q_EMIT overlaysChanged();
 }
 
 void PopupStack::AddPopupScreen(PopupOverlay* popup, Hierarchy hierarchy, int code) {

@@ -8,8 +8,6 @@
 
 #include "BuildSettings.h"
 #include "core/LanguageContoller.h"
-#include "core/ScreenController.h"
-#include "core/ServerClock.h"
 #include "net/SecretMask.h"
 
 Q_LOGGING_CATEGORY(lcApi, "tessera.api")
@@ -39,17 +37,21 @@ API::EServerEndpoint API::ServerEndPoint() {
 }
 
 QString API::HostOf(EServerEndpoint endpoint) {
+  const char* name = BuildSettings::HostDevelopment;
   switch (endpoint) {
     case EServerEndpoint::PRODUCTION:
-      return QString::fromUtf8(BuildSettings::HostProduction);
+      name = BuildSettings::HostProduction;
+      break;
     case EServerEndpoint::STG:
-      return QString::fromUtf8(BuildSettings::HostStaging);
+      name = BuildSettings::HostStaging;
+      break;
     case EServerEndpoint::TEST:
-      return QString::fromUtf8(BuildSettings::HostTest);
+      name = BuildSettings::HostTest;
+      break;
     case EServerEndpoint::DEV:
       break;
   }
-  return QString::fromUtf8(BuildSettings::HostDevelopment);
+  return QStringLiteral("https://") + QString::fromUtf8(name);
 }
 
 QString API::HOST() const {
@@ -198,10 +200,7 @@ void API::Post(const QString& urlIn, const Args& args, Delivery delivery) {
 void API::VersionCheck(std::function<void(bool mayPass)> done) {
   AppVersion(QString::fromLatin1(VersionDevice), ApplicationVersion(), [this, done](const Response& answer) {
     if (answer.status_cd == 200) {
-      if (hooks.serverTimeReceived)
-        hooks.serverTimeReceived(answer.data.current_datetime);
-      else
-        ServerClock::instance().SetServerTime(answer.data.current_datetime);
+      if (hooks.serverTimeReceived) hooks.serverTimeReceived(answer.data.current_datetime);
       const int status = answer.data.version ? answer.data.version->status : 0;
       if (status == 2 || status == 4) {
         const QString title = LanguageContoller::Get(QStringLiteral("TitleInfoDialog"));

@@ -142,6 +142,15 @@ class API : public QObject, public APIRecords {
   void MakeTekkoAuth(const QString& aid, const QString& session_id, Callback<Response> cb);
   void CheckToken(const QString& aid, const QString& session_id, Callback<ResponseCheckToken> cb);
 
+  // ---- Ticket lists merged into the state store (APITicketRefresh.cpp)
+  // Fetches one list and merges it into AppInfo (TicketMerge), saves, then
+  // hands the merged answer to cb whatever its status.
+  void GetTicketData(bool isUsed, Callback<Response> cb);
+  void GetAvailableTicketData(Callback<Response> cb);
+  void GetUsedTicketData(Callback<Response> cb);
+  // Marks AppInfo's tickets under outage (also run by the state's start-up).
+  static void AccidentDatsToTickets(bool isUsed, bool removeFlag);
+
   // The version reported to "version" and the device code sent with it.
   static QString ApplicationVersion();
   static constexpr const char* VersionDevice = "android";

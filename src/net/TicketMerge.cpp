@@ -3,6 +3,9 @@
 #include <QHash>
 
 #include "core/PinoExtensions.h"
+#include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
+#include "store/AppInfo.h"
 
 namespace TicketMerge {
 namespace {
@@ -166,6 +169,43 @@ PinoEnums::ExAppCode ExAppCodeVerdict(const QString& flag) {
 
 bool CarriesTicketList(const Wire::Response& answer) {
   return answer.status_cd == 200 && answer.data.ticket.has_value();
+}
+
+void AccidentDatsToTickets(AppInfo& info, bool isUsed, bool removeFlag) {
+  AccidentDatsToTickets(info.AccidentDats, info.AvailableTickets, info.UsedTickets, isUsed, removeFlag);
+}
+
+void RepointCurrentTicket(AppInfo& info) {
+  if (info.CurrentTicket) info.CurrentTicket = info.FindTicket(info.CurrentTicket->reservation_no);
+}
+
+bool MergeAvailableTicketAnswer(AppInfo& info, Wire::Response& answer, PinoEnums::ExAppCode* exAppCodeRes) {
+  if (!CarriesTicketList(answer)) return false;
+  Wire::ResponseData& data = answer.data;
+  info.AccidentPasscode = data.accident_passcode;
+  ScreenDebugLog::instance().Write(QStringLiteral("external_app_cd_flag: ") + data.external_app_cd_flag,
+                                   ScreenController::UseScreenDebugLogNow());
+  const PinoEnums::ExAppCode verdict = ExAppCodeVerdict(data.external_app_cd_flag);
+  if (exAppCodeRes) *exAppCodeRes = verdict;
+  RetouchSeatSchedule(*data.ticket);
+  DataTransfer(info.AvailableTickets, *data.ticket, false, info.LoginTel);
+  data.ticket = RemoveInvalidTicket(*data.ticket, false, info.LoginTel);
+  info.AvailableTickets = *data.ticket;
+  AccidentDatsToTickets(info, false, false);
+  RepointCurrentTicket(info);
+  return true;
+}
+
+bool MergeUsedTicketAnswer(AppInfo& info, Wire::Response& answer) {
+  if (!CarriesTicketList(answer)) return false;
+  Wire::ResponseData& data = answer.data;
+  info.AccidentPasscode = data.accident_passcode;
+  DataTransfer(info.UsedTickets, *data.ticket, true, info.LoginTel);
+  data.ticket = RemoveInvalidTicket(*data.ticket, true, info.LoginTel);
+  info.UsedTickets = *data.ticket;
+  AccidentDatsToTickets(info, true, true);
+  RepointCurrentTicket(info);
+  return true;
 }
 
 }  // namespace TicketMerge

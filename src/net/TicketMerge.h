@@ -14,6 +14,8 @@
 #include "core/PinoEnums.h"
 #include "net/APIRecords.h"
 
+class AppInfo;
+
 namespace TicketMerge {
 
 // A ticket stays visible unless it is invalid, its performance is cancelled
@@ -48,5 +50,25 @@ PinoEnums::ExAppCode ExAppCodeVerdict(const QString& flag);
 // An answer is merged only when it is a success that carries a ticket list
 // (an empty list counts); anything else leaves the stored state alone.
 bool CarriesTicketList(const Wire::Response& answer);
+
+// ---- on the state store ----
+
+// AccidentDatsToTickets over the state's own lists and outage entries.
+void AccidentDatsToTickets(AppInfo& info, bool isUsed, bool removeFlag);
+
+// The open ticket becomes the state's ticket with its reservation number
+// (unused list first), or none when neither list holds it any more.
+void RepointCurrentTicket(AppInfo& info);
+
+// Merges an answer of "ticket/list/unused" into the state: passcode, the
+// deep-link verdict (into *exAppCodeRes), seat retouch, carry-over, filter,
+// outage marks and the open ticket. The answer's list becomes the filtered
+// stored list. False, with nothing touched, unless CarriesTicketList.
+// Saving is the caller's.
+bool MergeAvailableTicketAnswer(AppInfo& info, Wire::Response& answer, PinoEnums::ExAppCode* exAppCodeRes);
+
+// The same for "ticket/list/used" (no seat retouch, no popup state, and
+// outage entries that match no ticket of either list are dropped).
+bool MergeUsedTicketAnswer(AppInfo& info, Wire::Response& answer);
 
 }  // namespace TicketMerge

@@ -16,6 +16,8 @@ const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Process {
   QString dataDir;
+  // The JSON text of the last save; kept so the next save reuses its memory.
+  rapidjson::StringBuffer json;
   std::unique_ptr<AppInfo> instance;
   std::unique_ptr<AppInfoFiles> files;
 };
@@ -25,8 +27,9 @@ Process& process() {
   return p;
 }
 
-// Reads a data file's plaintext as the state; the error names what failed.
-bool readState(const QByteArray& plaintext, AppInfo& out, QString* error) {
+}  // namespace
+
+bool AppInfo::ReadJsonText(const QByteArray& plaintext, AppInfo& out, QString* error) {
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(plaintext.constData(), size_t(plaintext.size()));
   if (doc.HasParseError()) {
@@ -44,8 +47,6 @@ bool readState(const QByteArray& plaintext, AppInfo& out, QString* error) {
   out = std::move(loaded);
   return true;
 }
-
-}  // namespace
 
 #define F(member) TESSERA_JSON_FIELD(Self, member)
 
@@ -142,7 +143,7 @@ void AppInfo::startUp() {
         SessionIdTime = legacy.SessionIdTime;
         aid = legacy.aid;
       },
-      [this](const QByteArray& plaintext, QString* error) { return readState(plaintext, *this, error); });
+      [this](const QByteArray& plaintext, QString* error) { return ReadJsonText(plaintext, *this, error); });
   // Lists are never "none" here, so the collections need no filling in.
   if (seams().reapplyAccidentDats) seams().reapplyAccidentDats(*this);
   RevokedTickets.clear();
@@ -154,7 +155,11 @@ QByteArray AppInfo::ToJsonText() const {
 }
 
 void AppInfo::Save() {
-  const QString error = process().files->Save(ToJsonText());
+  rapidjson::StringBuffer& json = process().json;
+  json.Clear();
+  Json::Writer writer(json);
+  Json::WriteValue(*this, writer);
+  const QString error = process().files->Save(QByteArrayView(json.GetString(), qsizetype(json.GetSize())));
   if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
 }
 

@@ -105,6 +105,9 @@ class AppInfo {
 
   // The state's JSON text, as Save encrypts it.
   QByteArray ToJsonText() const;
+  // Reads a data file's plaintext as the state; false (out untouched, *error
+  // naming the failure) when it is not a JSON object.
+  static bool ReadJsonText(const QByteArray& plaintext, AppInfo& out, QString* error);
 
   // What the rest of the application plugs in: the screens, dialogs and
   // server calls the state store triggers but does not own.

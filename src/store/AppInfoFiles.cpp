@@ -237,9 +237,10 @@ std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QStr
 }
 
 QString AppInfoFiles::Save(QByteArrayView plaintext) {
-  auto text = EncryptToText(plaintext);
-  if (!text) return QStringLiteral("the state could not be encrypted");
+  if (!cipher_ || !cipher_->encryptInto(plaintext, cipherBuffer_))
+    return QStringLiteral("the state could not be encrypted");
+  StateCipher::toBase64Into(cipherBuffer_, textBuffer_);
   if (layout_ != Layout::Ios && !QDir().mkpath(DatNoBackupPath()))
     return QStringLiteral("cannot create ") + DatNoBackupPath();
-  return StoreFiles::WriteAtomically(DataPath(), *text);
+  return StoreFiles::WriteAtomically(DataPath(), textBuffer_);
 }

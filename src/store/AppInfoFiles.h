@@ -79,4 +79,7 @@ class AppInfoFiles {
   KeyMaterial current_;
   std::optional<KeyMaterial> legacyKey_;
   std::optional<StateCipher> cipher_;
+  // Kept between saves so a large state is not re-allocated every time.
+  QByteArray cipherBuffer_;
+  QByteArray textBuffer_;
 };

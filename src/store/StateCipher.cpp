@@ -63,12 +63,15 @@ StateCipher StateCipher::derive(const KeyMaterial& material, SaltEncoding salt) 
 }
 
 std::optional<QByteArray> StateCipher::encrypt(QByteArrayView plain) const {
-  CtxPtr ctx(EVP_CIPHER_CTX_new());
   QByteArray out;
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) != 1 ||
-      !runCipher(ctx.get(), plain, out))
-    return std::nullopt;
+  if (!encryptInto(plain, out)) return std::nullopt;
   return out;
+}
+
+bool StateCipher::encryptInto(QByteArrayView plain, QByteArray& out) const {
+  CtxPtr ctx(EVP_CIPHER_CTX_new());
+  return ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) == 1 &&
+         runCipher(ctx.get(), plain, out);
 }
 
 std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* error) const {
@@ -89,11 +92,15 @@ std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* e
 
 QByteArray StateCipher::toBase64(QByteArrayView bytes) {
   QByteArray out;
+  toBase64Into(bytes, out);
+  return out;
+}
+
+void StateCipher::toBase64Into(QByteArrayView bytes, QByteArray& out) {
   out.resize(4 * ((bytes.size() + 2) / 3));
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   out.resize(n);
-  return out;
 }
 
 std::optional<QByteArray> StateCipher::fromBase64(QByteArrayView text) {

@@ -30,11 +30,15 @@ class StateCipher {
   static StateCipher derive(const KeyMaterial& material, SaltEncoding salt = SaltEncoding::Utf8);
 
   std::optional<QByteArray> encrypt(QByteArrayView plain) const;
+  // Encrypts into `out`, reusing its storage (a save of a large state then
+  // touches no fresh memory); false on failure.
+  bool encryptInto(QByteArrayView plain, QByteArray& out) const;
   // On failure (wrong key, bad padding, not whole blocks) *error says why.
   std::optional<QByteArray> decrypt(QByteArrayView cipher, QString* error = nullptr) const;
 
   // Standard Base64, "=" padding, no line breaks.
   static QByteArray toBase64(QByteArrayView bytes);
+  static void toBase64Into(QByteArrayView bytes, QByteArray& out);
   // Strict: any character outside the alphabet fails.
   static std::optional<QByteArray> fromBase64(QByteArrayView text);
 

@@ -114,6 +114,9 @@ class DialogSceneTest : public testing::Test {
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
       if (item->inherits("QQuickText")) {
+        // Outside text is never read as markup.
+        EXPECT_EQ(item->property("textFormat").toInt(), int(Qt::PlainText))
+            << item->property("text").toString().toStdString();
         EXPECT_FALSE(item->property("truncated").toBool()) << item->property("text").toString().toStdString();
         if (!InsideFlickable(item)) {
           const QRectF text = SceneRect(item);
@@ -172,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Family{"info_one_button",
                [](PopupStack& s) {
+                 // Inside the login scenes dialogs carry the holder's AID at their foot.
+                 s.services.popupFooterAid = [] { return QStringLiteral("AID : 20261223-0001-7788"); };
                  return s.ShowInfoScreen(QStringLiteral("お知らせ"),
                                          QStringLiteral("チケット情報を更新しました。"),
                                          ScreenInfo::ONE_AND_CLOSE, {}, {}, true, {}, QStringLiteral("OK"));
@@ -205,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
                }},
         Family{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
+        Family{"error_server_markup",
+               [](PopupStack& s) {
+                 s.services.serverErrorText = [](int) -> std::optional<QString> {
+                   return QStringLiteral("<b>メンテナンス中</b><br>しばらくしてから再度お試しください。");
+                 };
+                 return s.ShowErrorScreen(9001);
+               }},
         Family{"error_list",
                [](PopupStack& s) {
                  s.services.serverErrorText = [](int c) -> std::optional<QString> {
@@ -334,6 +346,19 @@ TEST_F(PopupLayersSceneTest, OnlyTheBestOverlayIsOnScreenAndTheOneBehindReturns)
   EXPECT_TRUE(errorItem.isNull() || !errorItem->isVisible());
   ASSERT_FALSE(infoItem.isNull());
   EXPECT_TRUE(infoItem->isVisible());
+
+  // Each dialog gets the template of its own layout.
+  ScreenInfo* two = stack.ShowInfoTwoBtnScreen(QStringLiteral("確認"), QStringLiteral("分配しますか"),
+                                               ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true, {},
+                                               QStringLiteral("分配する"), QStringLiteral("やめる"));
+  stack.HideInfoScreen();
+  QQuickItem* twoItem = layers->ItemFor(two);
+  ASSERT_NE(twoItem, nullptr);
+  EXPECT_TRUE(twoItem->isVisible());
+  int visibleButtons = 0;
+  for (auto* b : twoItem->findChildren<QQuickItem*>(QStringLiteral("dialogButton")))
+    visibleButtons += b->isVisible() ? 1 : 0;
+  EXPECT_EQ(visibleButtons, 2);
 
   stack.ShowLoadingScreen(QStringLiteral("読み込み中"));
   QPointer<QQuickItem> loadingItem = layers->ItemFor(stack.currentLoadingScreen());

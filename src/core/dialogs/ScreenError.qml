@@ -19,6 +19,7 @@ Item {
             color: "#E66A00"                         // PinoColors.Orange
             Text {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: "!"
                 font.pixelSize: 56
                 font.bold: true

@@ -1,0 +1,65 @@
+// The two ticket-list refreshes: the request through the client frame, the
+// merge of the answer into the state store, the save and the flags of the
+// scene controller that the top screen and deep links read.
+#include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
+#include "net/API.h"
+#include "net/TicketMerge.h"
+#include "store/AppInfo.h"
+
+namespace {
+
+ScreenController* Controller() {
+  return ScreenController::exists() ? &ScreenController::instance() : nullptr;
+}
+
+void DebugLine(const QString& line) {
+  ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+}
+
+}  // namespace
+
+void API::GetTicketData(bool isUsed, Callback<Response> cb) {
+  if (isUsed) {
+    GetUsedTicketData(std::move(cb));
+  } else {
+    GetAvailableTicketData(std::move(cb));
+  }
+}
+
+void API::GetAvailableTicketData(Callback<Response> cb) {
+  ScreenController* controller = Controller();
+  if (controller) controller->UnivLinksExAppCodeRes = PinoEnums::ExAppCode::NO_RES;
+  const QString exAppCode = controller ? controller->UnivLinksExAppCode : QString();
+  // A null code would count as a missing form value; no deep link sends it empty.
+  TicketList(AppInfo::instance().SessionId, exAppCode.isNull() ? QStringLiteral("") : exAppCode,
+             [cb = std::move(cb)](const Response& received) {
+               Response answer = received;
+               AppInfo& info = AppInfo::instance();
+               auto verdict = PinoEnums::ExAppCode::NO_RES;
+               if (TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
+                 ScreenController* now = Controller();
+                 if (now) now->UnivLinksExAppCodeRes = verdict;
+                 info.Save();
+                 if (now) now->AvailableTicketLoaded = true;
+                 DebugLine(QStringLiteral("load AvailableTickets list"));
+               }
+               if (cb) cb(answer);
+             });
+}
+
+void API::GetUsedTicketData(Callback<Response> cb) {
+  UsedTicketList(AppInfo::instance().SessionId, [cb = std::move(cb)](const Response& received) {
+    Response answer = received;
+    AppInfo& info = AppInfo::instance();
+    if (TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+      info.Save();
+      DebugLine(QStringLiteral("load UsedTickets list"));
+    }
+    if (cb) cb(answer);
+  });
+}
+
+void API::AccidentDatsToTickets(bool isUsed, bool removeFlag) {
+  TicketMerge::AccidentDatsToTickets(AppInfo::instance(), isUsed, removeFlag);
+}

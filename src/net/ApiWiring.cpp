@@ -1,0 +1,78 @@
+#include "net/ApiWiring.h"
+
+#include <QPointer>
+
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "core/ServerClock.h"
+#include "net/API.h"
+#include "store/AppInfo.h"
+
+namespace ApiWiring {
+
+void LoadErrorMessageTexts(API& api, AppInfo& info) {
+  api.ErrorMsgs([&info](const API::Response& answer) {
+    if (answer.status_cd != 200 || !answer.data.version) return;
+    for (const API::ErrorMessage& m : answer.data.version->error_msg)
+      info.ErrorMessageTexts[m.code] = m.message;
+    info.Save();
+  });
+}
+
+namespace {
+
+void installServerClock(ScreenController& sc) {
+  if (!sc.serverClock) sc.serverClock = new ServerClock(&sc);
+  QPointer<ScreenController> controller(&sc);
+  sc.serverClock->services.showInfo = [controller](const ClockDialog& d) {
+    if (!controller || !controller->popupStack) return;
+    controller->popupStack->ShowInfoScreen(
+        d.title, d.message, d.closeOnly ? ScreenInfo::CLOSE_ONLY : ScreenInfo::ONE_AND_CLOSE, d.primary,
+        d.close, true, {}, d.primaryTitle, PinoEnums::PopupHierarchy::Default);
+  };
+  sc.serverClock->services.currentTicketInAccident = [] {
+    const auto& ticket = AppInfo::instance().CurrentTicket;
+    return ticket && ticket->IsInAccident;
+  };
+}
+
+void installClientHooks(ScreenController& sc, API& api) {
+  QPointer<ScreenController> controller(&sc);
+  api.hooks.hideLoading = [controller] {
+    if (controller && controller->popupStack) controller->popupStack->HideLoadingScreen();
+  };
+  api.hooks.showVersionDialog = [controller](const QString& title, const QString& message, int status) {
+    if (controller && controller->popupStack)
+      controller->popupStack->ShowNewVersionScreen(title, message, status);
+  };
+  api.hooks.serverTimeReceived = [controller](const QString& current_datetime) {
+    if (controller && controller->serverClock) controller->serverClock->SetServerTime(current_datetime);
+  };
+}
+
+}  // namespace
+
+void InstallStoreSeams(API& api) {
+  QPointer<API> client(&api);
+  AppInfo::seams().deleteUserInfo = [client](const QString& aid, const QString& sessionId,
+                                             std::function<void(int)> answer) {
+    if (!client) {
+      answer(501);
+      return;
+    }
+    client->DeleteAccount(aid, sessionId, [answer](const API::Response& r) { answer(r.status_cd); });
+  };
+}
+
+void Install(ScreenController& sc, API& api) {
+  installServerClock(sc);
+  installClientHooks(sc, api);
+  InstallStoreSeams(api);
+  QPointer<API> client(&api);
+  sc.ops.FetchErrorMessages = [client] {
+    if (client) LoadErrorMessageTexts(*client, AppInfo::instance());
+  };
+  sc.ops.IsProductionEndpoint = [] { return API::InProduction(); };
+}
+
+}  // namespace ApiWiring
