@@ -200,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                QStringLiteral("確認して入場画面へ進む"),
                                                QStringLiteral("あとで確認する"), true);
                }},
+        Family{"info_two_button_large_scrolling",
+               [](PopupStack& s) {
+                 return s.ShowInfoTwoBtnScreen(
+                     QStringLiteral("公演からのお知らせ"), kLongMessage + "\n\n" + kLongMessage,
+                     ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true, {}, QStringLiteral("確認しました"),
+                     QStringLiteral("閉じる"), true);
+               }},
         Family{"info_three_button",
                [](PopupStack& s) {
                  return s.ShowInfoThreeBtnScreen(

@@ -14,15 +14,20 @@ Item {
         width: 670
         padding: 56
         DialogTitle { title: root.dialog.title }
-        Flickable {
-            id: scroll
+        Item {
             width: parent.width
-            height: Math.min(body.height, root.height - 760)
-            contentHeight: body.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
+            height: scroll.height
             visible: body.text.length > 0
-            DialogMessage { id: body; width: scroll.width; text: root.dialog.message }
+            Flickable {
+                id: scroll
+                width: parent.width
+                height: Math.min(body.height, root.height - 760)
+                contentHeight: body.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                DialogMessage { id: body; width: scroll.width; text: root.dialog.message }
+            }
+            ScrollFade { flick: scroll }
         }
         Column {
             width: parent.width

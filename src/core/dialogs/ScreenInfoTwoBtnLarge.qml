@@ -46,6 +46,7 @@ Item {
                 horizontalAlignment: Text.AlignLeft
             }
         }
+        ScrollFade { flick: scroll }
         Column {
             id: buttons
             x: 56
