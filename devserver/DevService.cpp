@@ -350,7 +350,9 @@ QJsonArray DevService::ticketsFor(const QString& tel, bool used) const {
     for (const auto& v : r.value("fellow").toArray())
       if (str(v.toObject(), "fellow_user_tell") == tel) fellows.append(v);
     view.insert("fellow", fellows);
-    view.insert("status", 1);  // the buyer's own seat is not the companion's to enter
+    // The reservation's own status stays as it is: the client hides a ticket
+    // whose status is INVALID (1), so marking the buyer's seat that way here
+    // would hide every companion ticket from the person who received it.
     out.append(view);
   }
   return out;

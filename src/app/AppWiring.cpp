@@ -6,6 +6,8 @@
 
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "net/API.h"
+#include "net/ApiWiring.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
@@ -22,6 +24,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
     AppInfo::instance().Set(phone, sessionId, aid);
   };
   PopupStack::Install(sc);
+  ApiWiring::Install(sc, API::instance());
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

@@ -9,16 +9,21 @@
 
 #include <cstdio>
 
+#include "BuildSettings.h"
 #include "app/AppWiring.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
+#include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
+#if TESSERA_DEV_OPTIONS
+#include "devserver/DemoServer.h"
+#endif
 
 namespace {
 
@@ -104,7 +109,36 @@ int main(int argc, char** argv) {
   }
   CommandLineOptions::SetCurrent(options);
 
-  const QString dataDir = options.dataDir.isEmpty()
+  // Where the server client talks to: the build's endpoint, or for this run
+  // the --server host (with --ca-cert trusted as well), or the in-process
+  // development server of --demo (trusting only its CA).
+  API::RunSettings serverSettings;
+  {
+    QString error;
+    if (!API::RunSettingsFromOptions(options.server, options.caCert, &serverSettings, &error))
+      return fail(error);
+  }
+#if TESSERA_DEV_OPTIONS
+  DemoServer demo;
+  if (options.demo) {
+    if (!options.server.isEmpty() || !options.caCert.isEmpty())
+      return fail(QStringLiteral("--demo runs its own server; leave out --server and --ca-cert"));
+    QString error;
+    if (!demo.Start(options.dataDir, &error)) return fail(QStringLiteral("demo server: ") + error);
+    serverSettings = API::RunSettings{};
+    QString ignored;
+    API::RunSettingsFromOptions(demo.server->BaseUrl(), demo.server->Certs().caCert, &serverSettings,
+                                &ignored);
+    serverSettings.trust.onlyExtra = true;
+  }
+  const QString demoDataDir = options.demo ? demo.appDataDir : QString();
+#else
+  const QString demoDataDir;
+#endif
+  API::instance().configure(serverSettings);
+
+  const QString dataDir = !demoDataDir.isEmpty() ? demoDataDir
+                          : options.dataDir.isEmpty()
                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                               : options.dataDir;
   if (!QDir().mkpath(dataDir)) return fail(QStringLiteral("cannot use the data directory %1").arg(dataDir));
@@ -125,6 +159,10 @@ int main(int argc, char** argv) {
   PlatformBackend::install(&platform);
   AppLifecycle::instance().setLaunchUrl(options.link);
   AppInfo::SetDataDir(dataDir);
+#if TESSERA_DEV_OPTIONS
+  // The demo holder is signed in the way the developer login stores one.
+  if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);
+#endif
   TimeSource::instance();
 
   ScreenController controller;
@@ -138,12 +176,16 @@ int main(int argc, char** argv) {
   controller.AttachCanvas(window, &engine, window->findChild<QQuickItem*>(QStringLiteral("SceneParent")));
   AppWiring::WatchDesktopWindow(window);
 
+  // Start-up proper runs before the first frame is drawn, so that frame
+  // already shows the first scene.
+  controller.Start();
+
   Screenshotter* screenshot =
       options.screenshot.isEmpty() ? nullptr : new Screenshotter(window, options.screenshot);
   const bool reportFirstFrame = qEnvironmentVariableIsSet("TESSERA_REPORT_FIRST_FRAME");
   QObject::connect(
-      window, &QQuickWindow::frameSwapped, &controller,
-      [&controller, screenshot, reportFirstFrame] {
+      window, &QQuickWindow::frameSwapped, window,
+      [screenshot, reportFirstFrame] {
         if (reportFirstFrame) {
           // Start-up timing (bench/): the process ends at its first frame.
           std::fputs("first frame\n", stdout);
@@ -151,7 +193,6 @@ int main(int argc, char** argv) {
           QCoreApplication::exit(0);
           return;
         }
-        controller.Start();
         if (screenshot) screenshot->Arm();
       },
       Qt::SingleShotConnection);

@@ -24,4 +24,6 @@ void PopupOverlay::LogIgnoredTap(const char* method) const {
     stack_->Log(QStringLiteral("W_Tap!: %1 %2")
                     .arg(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(method)));
 }
-PopupStack* PopupOverlay::stack() const { return stack_; }
+PopupStack* PopupOverlay::stack() const {
+  return stack_;
+}

@@ -54,6 +54,7 @@ Item {
                 text: root.dialog.body
             }
         }
+        ScrollFade { flick: scroll }
         CloseButton {
             anchors.top: card.top
             anchors.topMargin: 8

@@ -13,16 +13,21 @@ Item {
         id: card
         width: 670
         padding: 56
-        DialogTitle { title: root.dialog.title }
-        Flickable {
-            id: scroll
+        DialogTitle { title: root.dialog.title; closeRoom: root.dialog.closeVisible ? 40 : 0 }
+        Item {
             width: parent.width
-            height: Math.min(body.height, root.height - 760)
-            contentHeight: body.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
+            height: scroll.height
             visible: body.text.length > 0
-            DialogMessage { id: body; width: scroll.width; text: root.dialog.message }
+            Flickable {
+                id: scroll
+                width: parent.width
+                height: Math.min(body.height, root.height - 760)
+                contentHeight: body.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                DialogMessage { id: body; width: scroll.width; text: root.dialog.message }
+            }
+            ScrollFade { flick: scroll }
         }
         Column {
             width: parent.width
