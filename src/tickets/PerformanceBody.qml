@@ -5,7 +5,7 @@ import "../ui"
 // the ticket button with the number of tickets and the option button.
 Item {
     id: root
-    property var cell
+    required property var cell
     property bool inner: false
     width: 702
     height: Math.max(info.height, ticketBtn.height + 48) + 8

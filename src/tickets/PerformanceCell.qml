@@ -5,7 +5,7 @@ import "../ui"
 // their colours), then the performance, then the cells stacked inside it.
 Rectangle {
     id: root
-    property var cell
+    required property var cell
     width: 702
     height: column.height
     radius: 20

@@ -39,8 +39,17 @@ void PerformanceListModel::clear() {
   beginResetModel();
   const QList<Row> old = std::exchange(rows_, {});
   endResetModel();
-  // Delegates may still reference the objects until the view rebuilds.
+  // The view dropped its delegates above (their deletion is queued); the rows
+  // go after them, so no delegate reads a deleted row.
   for (const Row& r : old) r.object->deleteLater();
+}
+
+PerformanceListModel::~PerformanceListModel() {
+  // Delegates waiting for deletion may still read the rows: same order as above.
+  for (const Row& r : rows_) {
+    r.object->setParent(nullptr);
+    r.object->deleteLater();
+  }
 }
 
 PerformanceItem* PerformanceListModel::cellAt(int row) const {

@@ -17,6 +17,7 @@ class PerformanceListModel : public QAbstractListModel {
   enum Kind { Cell = 0, Message = 1 };
 
   using QAbstractListModel::QAbstractListModel;
+  ~PerformanceListModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -24,7 +25,7 @@ class PerformanceListModel : public QAbstractListModel {
 
   void appendCell(PerformanceItem* cell);
   void appendMessage(NoTicketMessage* message);
-  // Drops every row and deletes the row objects.
+  // Drops every row; the row objects are deleted once the view let go of them.
   void clear();
 
   int count() const { return int(rows_.size()); }

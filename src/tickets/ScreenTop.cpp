@@ -14,6 +14,7 @@
 #include "core/PinoExtensions.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
+#include "platform/AppLifecycle.h"
 #include "tickets/NoTicketMessage.h"
 #include "tickets/TopCalls.h"
 #include "ui/Balloons.h"

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/ScreenController.h"
+#include "store/AppInfo.h"
 #include "tickets/NoTicketMessage.h"
 #include "tickets/PerformanceItem.h"
 #include "tickets/PerformanceListModel.h"
@@ -22,6 +23,8 @@ void RegisterTicketTypes() {
                                               QStringLiteral("made by the screen"));
   qmlRegisterUncreatableType<PerformanceListModel>(uri, 1, 0, "PerformanceListModel",
                                                    QStringLiteral("owned by the screen"));
+  // Resetting the account data starts the top screen's start-up work afresh.
+  AppInfo::seams().resetTopScreenState = &ScreenTop::ResetStaticVar;
   SceneTable::instance().Add(MarouScene::Top, {QUrl(QStringLiteral("qrc:/qml/tickets/TopScreen.qml")), {}});
   SceneTable::instance().Add(MarouScene::Used, {QUrl(QStringLiteral("qrc:/qml/tickets/UsedScreen.qml")), {}});
 }

@@ -4,7 +4,7 @@ import "../ui"
 // Shown instead of cells when nothing is usable: why, and where to look.
 Rectangle {
     id: root
-    property var message
+    required property var cell
     width: 702
     height: column.height + 64
     radius: 20
@@ -20,24 +20,24 @@ Rectangle {
         JaLabel {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.message.lead
+            text: root.cell.lead
             font.pixelSize: 36
             font.bold: true
             color: "#005186"
         }
         Item { width: 1; height: 8 }
-        JaLabel { width: parent.width; text: root.message.title0; font.pixelSize: 30; font.bold: true }
-        JaLabel { width: parent.width; text: root.message.sentence0; font.pixelSize: 28 }
-        JaLabel { width: parent.width; text: root.message.sentence1; font.pixelSize: 28 }
-        LinkButton { visible: root.message.linksShown; title: root.message.link0Text; onClicked: root.message.LinkBtnOnTap0() }
-        LinkButton { visible: root.message.linksShown; title: root.message.link1Text; onClicked: root.message.LinkBtnOnTap1() }
+        JaLabel { width: parent.width; text: root.cell.title0; font.pixelSize: 30; font.bold: true }
+        JaLabel { width: parent.width; text: root.cell.sentence0; font.pixelSize: 28 }
+        JaLabel { width: parent.width; text: root.cell.sentence1; font.pixelSize: 28 }
+        LinkButton { visible: root.cell.linksShown; title: root.cell.link0Text; onClicked: root.cell.LinkBtnOnTap0() }
+        LinkButton { visible: root.cell.linksShown; title: root.cell.link1Text; onClicked: root.cell.LinkBtnOnTap1() }
         Item { width: 1; height: 8 }
-        JaLabel { width: parent.width; text: root.message.title1; font.pixelSize: 30; font.bold: true }
-        JaLabel { width: parent.width; text: root.message.sentence2; font.pixelSize: 28 }
-        LinkButton { visible: root.message.linksShown; title: root.message.link2Text; onClicked: root.message.LinkBtnOnTap2() }
+        JaLabel { width: parent.width; text: root.cell.title1; font.pixelSize: 30; font.bold: true }
+        JaLabel { width: parent.width; text: root.cell.sentence2; font.pixelSize: 28 }
+        LinkButton { visible: root.cell.linksShown; title: root.cell.link2Text; onClicked: root.cell.LinkBtnOnTap2() }
     }
 
-    Component.onCompleted: root.message.Appeared()
+    Component.onCompleted: root.cell.Appeared()
 
     component LinkButton: ButtonText2 {
         width: column.width

@@ -56,21 +56,16 @@ B.ScreenTop {
         }
         footer: Item { width: list.width; height: 48 }
 
+        // The row object is handed over once, at creation: while the view
+        // drops a row its role data turns null before the delegate goes.
         delegate: Loader {
             id: row
             required property var cell
             required property int kind
             x: 24
             width: list.width - 48
-            sourceComponent: kind === 1 ? messageComponent : cellComponent
-            Component {
-                id: cellComponent
-                PerformanceCell { cell: row.cell; width: row.width }
-            }
-            Component {
-                id: messageComponent
-                TopNoTicketMessage { message: row.cell; width: row.width }
-            }
+            Component.onCompleted: setSource(kind === 1 ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
+                                             { "cell": cell })
         }
     }
 

@@ -146,7 +146,8 @@ TEST_F(TopScene, DeepLinkVerdictsOfTheServer) {
     TearDown();
     SetUp();
     signIn(c.tel);
-    sc_->StartUpByUniversalLinks(QStringLiteral("https://tessera.example/ulink/app.html?ex_app=") + c.code, true);
+    sc_->StartUpByUniversalLinks(QStringLiteral("https://tessera.example/ulink/app.html?ex_app=") + c.code,
+                                 true);
     ASSERT_TRUE(sc_->UnivLinksDoJudge);
     auto s = makeScreen();
     ASSERT_TRUE(settle([&] { return refreshDone(*s); }));
@@ -154,9 +155,10 @@ TEST_F(TopScene, DeepLinkVerdictsOfTheServer) {
     if (c.titleKey) {
       EXPECT_EQ(visibleTitle(), LanguageContoller::Get(QString::fromLatin1(c.titleKey)));
     } else {
-      EXPECT_EQ(sc_->popupStack->VisiblePopup() == nullptr ||
-                    visibleTitle() != LanguageContoller::Get(QStringLiteral("TopUnivLinksErrorNoAppCodeTitle")),
-                true);
+      EXPECT_EQ(
+          sc_->popupStack->VisiblePopup() == nullptr ||
+              visibleTitle() != LanguageContoller::Get(QStringLiteral("TopUnivLinksErrorNoAppCodeTitle")),
+          true);
     }
     EXPECT_EQ(AppInfo::instance().CurrentTicket != nullptr, c.opened);
     if (c.opened) {

@@ -1,14 +1,14 @@
 // Renders the top and used scenes offscreen on demo data and writes PNGs:
 // today, upcoming, period, used, empty, and a deep link with an unknown code,
 // each at 390 x 844 and 320 x 568.
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QDebug>
-#include <QQuickItem>
-#include <QQmlEngine>
 
 #include "core/PopupStack.h"
 #include "store/AppInfo.h"
@@ -21,7 +21,8 @@ namespace {
 const QString kMe = QStringLiteral("09012345678");
 
 QString day(int offset) {
-  return QDate(2026, 12, 23).addDays(offset).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+  return QDate(2026, 12, 23).addDays(offset).toString(QStringLiteral("yyyy-MM-dd")) +
+         QStringLiteral(" 00:00:00");
 }
 
 APIRecords::TicketPtr ticket(const QString& no, const QString& name, const QString& place, int offset,
@@ -52,13 +53,15 @@ Wire::TicketList demoAvailable() {
   today->user_info_flag = 1;
   today->invitation = {companion(), companion(QStringLiteral("08011112222"))};
   auto today2 = ticket("R2", "劇団テッセラ 第12回公演「青い鳥」", "紀伊國屋ホール", 0, "13:30", "14:00");
-  auto tomorrow = ticket("R3", "ニューイヤー・クラシック・コンサート", "サントリーホール 大ホール", 1, "18:20", "19:00");
+  auto tomorrow =
+      ticket("R3", "ニューイヤー・クラシック・コンサート", "サントリーホール 大ホール", 1, "18:20", "19:00");
   tomorrow->invitation_flag = 1;
   tomorrow->admission_type = 1;
   tomorrow->invitation = {companion()};
   auto later = ticket("R4", "J1リーグ 最終節 東京 vs 横浜", "味の素スタジアム", 5, "12:00", "14:00");
   later->status = 6;
-  auto period = std::make_shared<APIRecords::ResponseTicket>(*ticket("R5", "テッセラ美術展 光と色の百年", "国立新美術館", 0, "", ""));
+  auto period = std::make_shared<APIRecords::ResponseTicket>(
+      *ticket("R5", "テッセラ美術展 光と色の百年", "国立新美術館", 0, "", ""));
   period->performance_type = QStringLiteral("1");
   period->performance_start_day = day(-3);
   period->performance_end_day = day(10);
@@ -132,12 +135,14 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
     qInfo() << h.window() << h.window()->contentItem()->childItems();
     auto* sp = h.window()->contentItem()->findChild<QQuickItem*>(QStringLiteral("SceneParent"));
     if (sp)
-    for (QQuickItem* c : sp->childItems())
-      qInfo() << c << c->isVisible() << c->x() << c->y() << c->width() << c->height();
+      for (QQuickItem* c : sp->childItems())
+        qInfo() << c << c->isVisible() << c->x() << c->y() << c->width() << c->height();
   }
   const QImage image = h.window()->grabWindow();
-  const QString file = QDir(outDir).filePath(
-      QStringLiteral("top-%1-%2x%3.png").arg(QString::fromLatin1(s.name)).arg(size.width()).arg(size.height()));
+  const QString file = QDir(outDir).filePath(QStringLiteral("top-%1-%2x%3.png")
+                                                 .arg(QString::fromLatin1(s.name))
+                                                 .arg(size.width())
+                                                 .arg(size.height()));
   const bool ok = image.save(file);
   qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
   AppInfo::Unload();
