@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -67,6 +68,10 @@ bool DevServer::Start(QString* error) {
   if (!DevCerts::Ensure(folder, &certs_, error)) return false;
   if (!service_->Load(error)) return false;
   if (options_.sample) service_->SeedSample(QDateTime::currentDateTime());
+  const QString fixtures = QString::fromLatin1(DevServerOptions::SampleFixturesResource);
+  if (options_.sample && options_.sampleFixtures && QFile::exists(fixtures) &&
+      !service_->AddTicketsFromFile(fixtures, error))
+    return false;
   for (const QString& file : options_.ticketFiles)
     if (!service_->AddTicketsFromFile(file, error)) return false;
   for (const QString& spec : options_.faults) {
