@@ -105,9 +105,18 @@ bool DevServer::Start(QString* error) {
     std::lock_guard lock(stopMutex_);
     stopping_ = false;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
   // The socket already listens; wait for the accept loop so Stop() can end it.
-  while (!server_->is_running()) std::this_thread::yield();
+  while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+  if (listenEnded_) {
+    thread_.join();
+    *error = QStringLiteral("the listener on port %1 stopped at once").arg(port_);
+    return false;
+  }
   return true;
 }
 

@@ -94,6 +94,7 @@ class DevServer {
   std::map<QString, DevFault> faults_;
   std::vector<DevRecordedRequest> requests_;
   std::atomic<int> redirectHits_{0};
+  std::atomic<bool> listenEnded_{false};
 
   std::mutex stopMutex_;
   std::condition_variable stopCv_;
