@@ -218,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
                }},
         Family{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
+        Family{"error_auth", [](PopupStack& s) { return s.ShowErrorScreen(311); }},
         Family{"error_server_markup",
                [](PopupStack& s) {
                  s.services.serverErrorText = [](int) -> std::optional<QString> {
