@@ -176,12 +176,16 @@ int main(int argc, char** argv) {
   controller.AttachCanvas(window, &engine, window->findChild<QQuickItem*>(QStringLiteral("SceneParent")));
   AppWiring::WatchDesktopWindow(window);
 
+  // Start-up proper runs before the first frame is drawn, so that frame
+  // already shows the first scene.
+  controller.Start();
+
   Screenshotter* screenshot =
       options.screenshot.isEmpty() ? nullptr : new Screenshotter(window, options.screenshot);
   const bool reportFirstFrame = qEnvironmentVariableIsSet("TESSERA_REPORT_FIRST_FRAME");
   QObject::connect(
-      window, &QQuickWindow::frameSwapped, &controller,
-      [&controller, screenshot, reportFirstFrame] {
+      window, &QQuickWindow::frameSwapped, window,
+      [screenshot, reportFirstFrame] {
         if (reportFirstFrame) {
           // Start-up timing (bench/): the process ends at its first frame.
           std::fputs("first frame\n", stdout);
@@ -189,7 +193,6 @@ int main(int argc, char** argv) {
           QCoreApplication::exit(0);
           return;
         }
-        controller.Start();
         if (screenshot) screenshot->Arm();
       },
       Qt::SingleShotConnection);

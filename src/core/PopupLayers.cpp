@@ -78,5 +78,8 @@ void PopupLayers::Present(QObject* overlay, const QString& layerName) {
             [item, modal] { item->setVisible(modal->isVisible()); });
   }
   items_.insert(overlay, item);
+  // The item goes at once when its overlay does, before its bindings would
+  // see the overlay as gone (overlays are never deleted from the item's own handlers).
+  connect(overlay, &QObject::destroyed, item, [item] { delete item; });
   connect(overlay, &QObject::destroyed, this, [this, overlay] { items_.remove(overlay); });
 }

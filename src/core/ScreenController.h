@@ -54,6 +54,13 @@ class SceneTable {
   bool built_ = false;
 };
 
+// The parameters of a deep link: every "ex_app" value (the last one counts)
+// and the other pieces, in order.
+struct UniversalLinkParams {
+  QStringList exAppCodes;
+  QStringList unknown;
+};
+
 // What navigation needs from the other subsystems.
 struct ScreenControllerOps {
   using StatusCallback = std::function<void(int statusCode)>;
@@ -191,6 +198,7 @@ class ScreenController : public QObject {
   // ---- Deep links
   void StartUpByUniversalLinks(const QString& url, bool isStartup);
   void SetUniversalLinksParams(const QString& url);
+  static UniversalLinkParams ReadUniversalLinkParams(const QString& url);
   void ShowMessageAppLinksPermission();
 
   // ---- Background and return

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ServerClock.h"
@@ -64,8 +65,41 @@ void InstallStoreSeams(API& api) {
   };
 }
 
+namespace {
+
+// Account deletion: confirmation, loading overlay, the server request, the
+// error dialog and the way back to the SMS login scene.
+void installAccountDeletion(ScreenController& sc) {
+  QPointer<ScreenController> controller(&sc);
+  auto& seams = AppInfo::seams();
+  seams.confirmDeleteAccount = [controller](std::function<void()> onConfirm) {
+    if (!controller || !controller->popupStack) return;
+    controller->popupStack->ShowInfoScreen(
+        LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupTitle")),
+        LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupSentence")), ScreenInfo::ONE_AND_CLOSE,
+        std::move(onConfirm), {}, true, {},
+        LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupBtnTitle")),
+        PinoEnums::PopupHierarchy::Default);
+  };
+  seams.showLoading = [controller] {
+    if (controller && controller->popupStack) controller->popupStack->ShowLoadingScreen();
+  };
+  seams.hideLoading = [controller] {
+    if (controller && controller->popupStack) controller->popupStack->HideLoadingScreen();
+  };
+  seams.showError = [controller](int statusCd) {
+    if (controller && controller->popupStack) controller->popupStack->ShowErrorScreen(statusCd);
+  };
+  seams.changeToSmsLogin = [controller] {
+    if (controller) controller->ShowOnlyLogin();
+  };
+}
+
+}  // namespace
+
 void Install(ScreenController& sc, API& api) {
   installServerClock(sc);
+  installAccountDeletion(sc);
   installClientHooks(sc, api);
   InstallStoreSeams(api);
   QPointer<API> client(&api);

@@ -21,8 +21,8 @@ struct DeviceProfile {
   QMap<QString, bool> permissions;
   QJsonArray contacts;  // the plugin's contacts JSON objects
   bool contactsReadable = true;
-  float statusBarHeight = 0;
-  float safeAreaBottom = 0;
+  float statusBarHeight = 47;  // a notched phone in portrait
+  float safeAreaBottom = 34;
   bool linkHandlingAllowed = true;
   bool hasDomainVerificationService = true;
   QMap<QString, int> linkHosts;  // host -> 0 none, 1 selected, 2 verified

@@ -6,7 +6,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
 #include "core/TimeSource.h"
+#include "net/TicketMerge.h"
 #include "store/KeyFile.h"
 
 namespace {
@@ -145,7 +148,9 @@ void AppInfo::startUp() {
       },
       [this](const QByteArray& plaintext, QString* error) { return ReadJsonText(plaintext, *this, error); });
   // Lists are never "none" here, so the collections need no filling in.
-  if (seams().reapplyAccidentDats) seams().reapplyAccidentDats(*this);
+  // Outage marks are not stored; they come back from the outage entries.
+  TicketMerge::AccidentDatsToTickets(*this, false, false);
+  TicketMerge::AccidentDatsToTickets(*this, true, false);
   RevokedTickets.clear();
   Save();
 }
@@ -164,7 +169,10 @@ void AppInfo::Save() {
 }
 
 void AppInfo::debugLog(const QString& line) const {
-  if (seams().debugLog) seams().debugLog(line);
+  if (seams().debugLog)
+    seams().debugLog(line);
+  else
+    ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
 }
 
 void AppInfo::Set(const QString& tel, const QString& sessionId, const QString& aidValue) {

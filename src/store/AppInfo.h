@@ -112,10 +112,8 @@ class AppInfo {
   // What the rest of the application plugs in: the screens, dialogs and
   // server calls the state store triggers but does not own.
   struct Seams {
-    std::function<void(const QString& line)> debugLog;  // the on-screen debug log
-    // Reapplies the outage marks to the loaded tickets (AccidentDatsToTickets
-    // for the available then the used list, removing nothing).
-    std::function<void(AppInfo&)> reapplyAccidentDats;
+    // The on-screen debug log; unset, lines go to ScreenDebugLog.
+    std::function<void(const QString& line)> debugLog;
     std::function<void()> deleteCompletionImagesAll;
     std::function<void()> resetTopScreenState;
     std::function<void()> discardPreparedScene;

@@ -24,6 +24,7 @@
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
 #include "support/ManualClock.h"
+#include "support/SceneHarness.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
                }},
         Family{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
+        Family{"error_auth", [](PopupStack& s) { return s.ShowErrorScreen(311); }},
         Family{"error_server_markup",
                [](PopupStack& s) {
                  s.services.serverErrorText = [](int) -> std::optional<QString> {
@@ -374,6 +376,32 @@ TEST_F(PopupLayersSceneTest, OnlyTheBestOverlayIsOnScreenAndTheOneBehindReturns)
   stack.HideLoadingScreen();
   ASSERT_FALSE(loadingItem.isNull());
   EXPECT_FALSE(loadingItem->isVisible()) << "hidden at once, deleted later";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PopupInApplicationWindow, InstalledStackShowsItsDialogsInTheWindowsPopupLayer) {
+  UseSoftwareRenderer();
+  SceneHarness::Options options;
+  options.withWindow = true;
+  SceneHarness harness(options);
+  ASSERT_NE(harness.window(), nullptr);
+  PopupStack& stack = PopupStack::Install(harness.sc());
+  stack.services.debugLog = [](const QString&) {};
+  ScreenError* error = stack.ShowErrorScreen(501);
+  auto* layer = harness.window()->findChild<QQuickItem*>(QStringLiteral("PopupLayer"));
+  ASSERT_NE(layer, nullptr);
+  QQuickItem* shown = nullptr;
+  for (QQuickItem* child : layer->childItems())
+    if (child->property("dialog").value<QObject*>() == error) shown = child;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  // The back key answers with the dialog's OK.
+  harness.sc().NavigatinBarBack(true);
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_TRUE(stack.PopupScreens().isEmpty());
 }
 
 }  // namespace

@@ -142,6 +142,23 @@ TEST_F(PopupStackTest, AnOverlayWhoseObjectVanishedIsSkippedWhenItsTurnComes) {
   EXPECT_EQ(StackOrder(), QList<PopupOverlay*>{third});
 }
 
+TEST_F(PopupStackTest, StrayVisibleOverlayWithoutEntryIsClearedOnTheNextRemoval) {
+  QStringList debugLines;
+  stack.services.debugLog = [&](const QString& line) { debugLines << line; };
+  QPointer<ScreenInfo> stray = stack.CreatePopup<ScreenInfo>();
+  auto* waiting = stack.ShowInfoScreen("2", "waiting");
+  auto* top =
+      stack.ShowInfoScreen("1", "top", ScreenInfo::CLOSE_ONLY, {}, {}, true, {}, {}, Hierarchy::Error);
+  stray->setVisible(true);
+  stack.HideInfoScreen();
+  FlushDeletes();
+  EXPECT_TRUE(stray.isNull());
+  EXPECT_EQ(StackOrder(), QList<PopupOverlay*>{waiting});
+  EXPECT_TRUE(waiting->isVisible());
+  Q_UNUSED(top);
+  EXPECT_EQ(debugLines, (QStringList{"unknown transform del", "delPopup list:1 obj:1"}));
+}
+
 // --- hiding removes the dialog's own entry ------------------------------------
 
 TEST_F(PopupStackTest, ButtonCallbackThatRaisesAnErrorLeavesThatErrorShowing) {

@@ -176,3 +176,13 @@ TEST(DesktopPlugin, StoppingTheListenerCancelsThePendingSms) {
   clock->advance(5000);
   EXPECT_EQ(results, 0);
 }
+
+TEST(DeviceProfile, TheDocumentedExampleLoads) {
+  DeviceProfile p;
+  QString error;
+  ASSERT_TRUE(DeviceProfile::Load(TESSERA_SOURCE_DIR "/docs/device-profile.example.json", &p, &error))
+      << qPrintable(error);
+  EXPECT_EQ(p.sdkLevel, 35);
+  EXPECT_EQ(p.contacts.size(), 2);
+  EXPECT_FALSE(p.linkHandlingAllowed);
+}

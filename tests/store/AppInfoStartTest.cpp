@@ -65,7 +65,8 @@ TEST(AppInfoStart, StoredFieldsSurviveARestartAndRunStateDoesNot) {
   ManualClockScope clock;
   StoreSandbox box;
   AppInfo& info = box.start();
-  const AppInfo golden = GoldenRecord();
+  AppInfo golden = GoldenRecord();
+  golden.AccidentDats.clear();  // no outage entry that would mark the ticket again
   info = golden;
   info.Save();
   AppInfo& again = box.start();
@@ -104,16 +105,27 @@ TEST(AppInfoStart, RevokedTicketsAreEmptiedAtEveryLoad) {
   EXPECT_FALSE(box.plaintext().contains("\"RevokedTickets\":[{"));
 }
 
-TEST(AppInfoStart, TheLoadedStateGetsItsOutageMarksAgainBeforeTheFirstSave) {
+TEST(AppInfoStart, OutageMarksComeBackFromTheStoredOutageEntriesAtLoad) {
   ManualClockScope clock;
   StoreSandbox box;
-  QStringList seen;  // the passcode of the record each call saw
-  AppInfo::seams().reapplyAccidentDats = [&](AppInfo& info) { seen << info.AccidentPasscode; };
   AppInfo& info = box.start();
-  info = GoldenRecord();
+  auto ticket = [](const char* no) {
+    auto t = std::make_shared<Wire::ResponseTicket>();
+    t->reservation_no = QString::fromLatin1(no);
+    return t;
+  };
+  info.AvailableTickets = {ticket("R1"), ticket("R2")};
+  info.UsedTickets = {ticket("R3")};
+  info.AccidentDats = {{QStringLiteral("R1"), QStringLiteral("2026-12-24 05:00:00")},
+                       {QStringLiteral("R3"), QStringLiteral("2026-12-24 06:00:00")},
+                       {QStringLiteral("R9"), QStringLiteral("2026-12-24 06:00:00")}};
   info.Save();
-  box.start();
-  EXPECT_EQ(seen, QStringList({"", "4649"}));  // the loaded record, not the fresh one
+  AppInfo& again = box.start();
+  EXPECT_TRUE(again.AvailableTickets[0]->IsInAccident);
+  EXPECT_EQ(again.AvailableTickets[0]->AccidentEndDate, QDateTime(QDate(2026, 12, 24), QTime(5, 0)));
+  EXPECT_FALSE(again.AvailableTickets[1]->IsInAccident);
+  EXPECT_TRUE(again.UsedTickets[0]->IsInAccident);
+  EXPECT_EQ(again.AccidentDats.size(), 3);  // nothing removed at load
 }
 
 TEST(AppInfoStart, SetWithOnlyASessionIdChangesOnlyTheSessionAndItsTime) {
@@ -325,7 +337,9 @@ TEST(AppInfoStart, TheFirstJsonGenerationMovesIntoTheNoBackupFolderAndLoads) {
     ASSERT_EQ(info.AvailableTickets.size(), 1);
     const auto& ticket = *info.AvailableTickets[0];
     EXPECT_EQ(ticket.performance_name, QStringLiteral("春の公演"));
-    EXPECT_FALSE(ticket.IsInAccident);  // not a stored field, whatever the old file held
+    // Marked from the stored outage entry, not from the flag the old file held.
+    EXPECT_TRUE(ticket.IsInAccident);
+    EXPECT_EQ(ticket.AccidentEndDate, QDateTime(QDate(2024, 4, 1), QTime(23, 0)));
     ASSERT_EQ(ticket.invitation.size(), 1);
     EXPECT_EQ(ticket.invitation[0]->invitation_reservation_no, QStringLiteral("R0001002"));
     ASSERT_EQ(ticket.popup.size(), 1);

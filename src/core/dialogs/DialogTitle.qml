@@ -5,13 +5,14 @@ import "qrc:/qml/ui"
 // suffix, "(コード：…)", goes on a line of its own rather than being split.
 JaLabel {
     property string title
+    // Room for the close mark in the card's corner, on both sides to stay centred.
+    property real closeRoom: 40
     width: parent ? parent.width : 554
     horizontalAlignment: Text.AlignHCenter
-    font.pixelSize: 34
+    font.pixelSize: 32
     font.bold: true
-    // Room for the close mark in the card's corner, on both sides to stay centred.
-    leftPadding: 40
-    rightPadding: 40
+    leftPadding: closeRoom
+    rightPadding: closeRoom
     text: title.replace(/(\S)\((コード[:：])/, "$1\n($2")
     visible: title.length > 0
 }

@@ -26,7 +26,7 @@ Item {
                 color: "#FFFFFF"
             }
         }
-        DialogTitle { title: root.dialog.title }
+        DialogTitle { title: root.dialog.title; closeRoom: 0 }  // no close mark here
         DialogMessage { text: root.dialog.message.replace(/\n+$/, "") }
         DialogButton {
             visible: root.dialog.okVisible

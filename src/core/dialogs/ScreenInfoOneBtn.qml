@@ -11,7 +11,7 @@ Item {
 
     DialogCard {
         id: card
-        DialogTitle { title: root.dialog.title }
+        DialogTitle { title: root.dialog.title; closeRoom: root.dialog.closeVisible ? 40 : 0 }
         DialogMessage { text: root.dialog.message }
         DialogButton {
             visible: root.dialog.primaryVisible

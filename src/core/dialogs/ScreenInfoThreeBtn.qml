@@ -13,7 +13,7 @@ Item {
         id: card
         width: 670
         padding: 56
-        DialogTitle { title: root.dialog.title }
+        DialogTitle { title: root.dialog.title; closeRoom: root.dialog.closeVisible ? 40 : 0 }
         Item {
             width: parent.width
             height: scroll.height

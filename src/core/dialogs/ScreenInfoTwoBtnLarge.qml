@@ -27,6 +27,7 @@ Item {
             x: 56; y: 48
             width: card.width - 112
             title: root.dialog.title
+            closeRoom: root.dialog.closeVisible ? 40 : 0
         }
         Flickable {
             id: scroll
