@@ -625,7 +625,7 @@ void ScreenController::SetUniversalLinksParams(const QString& url) {
 }
 
 void ScreenController::StartUpByUniversalLinks(const QString& url, bool isStartup) {
-  UnivLinksExAppCode.clear();
+  UnivLinksExAppCode = QString(QLatin1String(""));  // empty, not "none came"
   UnivLinksDoJudge = true;
   UnivLinksUrl = url;
   SetUniversalLinksParams(url);
@@ -779,6 +779,18 @@ void ScreenController::DoNothing() {
 
 void ScreenController::ShowDebugScreenLog(const QString& message) {
   ScreenDebugLog::instance().Write(message, useScreenDebugLog);
+}
+
+void ScreenController::ShowDebugScreenLogExAppCode() {
+  ShowDebugScreenLog(QStringLiteral("UnivLinksUrl: ") + UnivLinksUrl);
+  const QString code = UnivLinksExAppCode.isNull()    ? QStringLiteral("null")
+                       : UnivLinksExAppCode.isEmpty() ? QStringLiteral("none")
+                                                      : UnivLinksExAppCode;
+  const QString line = QStringLiteral("ExAppCode: ") + code;
+  if (currentScene_ == MarouScene::main)
+    Log(line);
+  else
+    ShowDebugScreenLog(line);
 }
 
 QString ScreenController::StoredAid() const {

@@ -222,6 +222,8 @@ class ScreenController : public QObject {
   bool noInteract() const { return noInteract_; }
   Q_INVOKABLE void DoNothing();
   void ShowDebugScreenLog(const QString& message);
+  // The last deep link and its code ("null" when none came, "none" when empty).
+  void ShowDebugScreenLogExAppCode();
   QString StoredAid() const;
   // The log output of navigation ("changeSceneNext: ...").
   static void Log(const QString& text);
