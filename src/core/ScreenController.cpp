@@ -600,23 +600,32 @@ void ScreenController::EntrySceneSetAntiScreenCapture() {
 
 // ---- Deep links
 
-void ScreenController::SetUniversalLinksParams(const QString& url) {
-  Log(QStringLiteral("ex app url:") + url);
+UniversalLinkParams ScreenController::ReadUniversalLinkParams(const QString& url) {
+  UniversalLinkParams params;
   const int q = url.indexOf(QLatin1Char('?'));
   const QString query = q < 0 ? url : url.mid(q + 1);
   for (const QString& piece : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
     const QStringList parts = piece.split(QLatin1Char('='), Qt::SkipEmptyParts);
-    if (parts.size() >= 2 && parts[0] == QLatin1String("ex_app")) {
-      UnivLinksExAppCode = parts[1];
-      Log(QStringLiteral("UniversalLinksExAppCode:") + UnivLinksExAppCode);
-    } else {
-      Log(QStringLiteral("unknown url param:") + piece);
-    }
+    if (parts.size() >= 2 && parts[0] == QLatin1String("ex_app"))
+      params.exAppCodes << parts[1];
+    else
+      params.unknown << piece;
   }
+  return params;
+}
+
+void ScreenController::SetUniversalLinksParams(const QString& url) {
+  Log(QStringLiteral("ex app url:") + url);
+  const UniversalLinkParams params = ReadUniversalLinkParams(url);
+  for (const QString& code : params.exAppCodes) {
+    UnivLinksExAppCode = code;
+    Log(QStringLiteral("UniversalLinksExAppCode:") + code);
+  }
+  for (const QString& piece : params.unknown) Log(QStringLiteral("unknown url param:") + piece);
 }
 
 void ScreenController::StartUpByUniversalLinks(const QString& url, bool isStartup) {
-  UnivLinksExAppCode.clear();
+  UnivLinksExAppCode = QString(QLatin1String(""));  // empty, not "none came"
   UnivLinksDoJudge = true;
   UnivLinksUrl = url;
   SetUniversalLinksParams(url);
@@ -770,6 +779,18 @@ void ScreenController::DoNothing() {
 
 void ScreenController::ShowDebugScreenLog(const QString& message) {
   ScreenDebugLog::instance().Write(message, useScreenDebugLog);
+}
+
+void ScreenController::ShowDebugScreenLogExAppCode() {
+  ShowDebugScreenLog(QStringLiteral("UnivLinksUrl: ") + UnivLinksUrl);
+  const QString code = UnivLinksExAppCode.isNull()    ? QStringLiteral("null")
+                       : UnivLinksExAppCode.isEmpty() ? QStringLiteral("none")
+                                                      : UnivLinksExAppCode;
+  const QString line = QStringLiteral("ExAppCode: ") + code;
+  if (currentScene_ == MarouScene::main)
+    Log(line);
+  else
+    ShowDebugScreenLog(line);
 }
 
 QString ScreenController::StoredAid() const {

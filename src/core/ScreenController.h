@@ -54,6 +54,13 @@ class SceneTable {
   bool built_ = false;
 };
 
+// The parameters of a deep link: every "ex_app" value (the last one counts)
+// and the other pieces, in order.
+struct UniversalLinkParams {
+  QStringList exAppCodes;
+  QStringList unknown;
+};
+
 // What navigation needs from the other subsystems.
 struct ScreenControllerOps {
   using StatusCallback = std::function<void(int statusCode)>;
@@ -191,6 +198,7 @@ class ScreenController : public QObject {
   // ---- Deep links
   void StartUpByUniversalLinks(const QString& url, bool isStartup);
   void SetUniversalLinksParams(const QString& url);
+  static UniversalLinkParams ReadUniversalLinkParams(const QString& url);
   void ShowMessageAppLinksPermission();
 
   // ---- Background and return
@@ -214,6 +222,8 @@ class ScreenController : public QObject {
   bool noInteract() const { return noInteract_; }
   Q_INVOKABLE void DoNothing();
   void ShowDebugScreenLog(const QString& message);
+  // The last deep link and its code ("null" when none came, "none" when empty).
+  void ShowDebugScreenLogExAppCode();
   QString StoredAid() const;
   // The log output of navigation ("changeSceneNext: ...").
   static void Log(const QString& text);

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 bool readString(const QJsonObject& o, const char* key, QString* out, QString* error) {
@@ -20,11 +23,14 @@ bool readString(const QJsonObject& o, const char* key, QString* out, QString* er
 bool readInt(const QJsonObject& o, const char* key, int* out, QString* error) {
   const auto v = o.value(QLatin1String(key));
   if (v.isUndefined()) return true;
-  if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble()))) {
+  const double d = v.toDouble();
+  // In range first: converting an out-of-range double to int is undefined.
+  if (!v.isDouble() || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+      d != std::floor(d)) {
     *error = QStringLiteral("\"%1\" must be an integer").arg(QLatin1String(key));
     return false;
   }
-  *out = int(v.toDouble());
+  *out = int(d);
   return true;
 }
 
@@ -135,7 +141,7 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
         *error = QStringLiteral("\"linkHosts\" must map host names to 0, 1 or 2");
         return false;
       }
-      r.linkHosts[it.key()] = it.value().toInt();
+      r.linkHosts[it.key()] = it.value().toInt();  // Qt converts out-of-range values safely
     }
   }
   *p = r;

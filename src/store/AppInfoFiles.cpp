@@ -66,6 +66,8 @@ bool AppInfoFiles::moveNoReplace(const QString& from, const QString& to) {
 void AppInfoFiles::Start(const LegacyReader& legacy, const JsonReader& json) {
   log_.clear();
   setAside_.clear();
+  StoreFiles::RemoveStaleTemps(KeyPath());
+  StoreFiles::RemoveStaleTemps(DataPath());
   readLegacyKey();
   migrateKeyFiles();
   const bool keyReplaced = !ensureKey();

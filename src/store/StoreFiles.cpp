@@ -1,5 +1,6 @@
 #include "store/StoreFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace StoreFiles {
@@ -54,7 +56,21 @@ bool syncFolder(const QByteArray& dir) {
 }  // namespace
 
 QString TempPathFor(const QString& path) {
-  return path + QStringLiteral(".tmp");
+  return path + QStringLiteral(".tmp-%1").arg(::getpid());
+}
+
+void RemoveStaleTemps(const QString& path) {
+  const QFileInfo info(path);
+  const QString prefix = info.fileName() + QStringLiteral(".tmp-");
+  const QDir dir = info.absoluteDir();
+  for (const QString& name :
+       dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+    bool ok = false;
+    const qint64 pid = QStringView(name).mid(prefix.size()).toLongLong(&ok);
+    // A live process (this one or another instance) may be writing it.
+    if (ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+    QFile::remove(dir.filePath(name));
+  }
 }
 
 QString WriteAtomically(const QString& path, QByteArrayView bytes) {

@@ -17,8 +17,13 @@ namespace StoreFiles {
 // it was and the message says what failed; on success the message is empty.
 QString WriteAtomically(const QString& path, QByteArrayView bytes);
 
-// The temporary file WriteAtomically uses for `path`.
+// The temporary file WriteAtomically uses for `path` in this process. Each
+// process has its own, so two instances sharing a folder never write into
+// each other's half-written file.
 QString TempPathFor(const QString& path);
+
+// Removes temporaries of `path` left by processes that died while saving.
+void RemoveStaleTemps(const QString& path);
 
 // Moves `path` aside to "<path>.unreadable-<yyyyMMddTHHmmss>" (with "-2",
 // "-3" ... when taken), never replacing another file. Returns the new path,

@@ -54,3 +54,61 @@ TEST(AppWindow, SlideMovesTheSceneItemsWithThePanels) {
   EXPECT_DOUBLE_EQ(detail->x(), 0);
   EXPECT_FALSE(top->isVisible());
 }
+
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QSignalSpy>
+
+#include "app/AppWiring.h"
+#include "platform/AppLifecycle.h"
+
+namespace {
+void Key(QWindow* window, QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &event);
+}
+}  // namespace
+
+TEST(DesktopWindow, EscapeAndBackspaceOutsideTextFieldsAreTheBackKeyOnRelease) {
+  SceneHarness::Options o;
+  o.withWindow = true;
+  SceneHarness h(o);
+  AppWiring::WatchDesktopWindow(h.window());
+  QSignalSpy back(&AppLifecycle::instance(), &AppLifecycle::backKeyReleased);
+
+  Key(h.window(), QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_EQ(back.count(), 0);
+  Key(h.window(), QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(back.count(), 1);
+  Key(h.window(), QEvent::KeyRelease, Qt::Key_Backspace);
+  EXPECT_EQ(back.count(), 2);
+  Key(h.window(), QEvent::KeyRelease, Qt::Key_A);
+  EXPECT_EQ(back.count(), 2);
+
+  // Backspace edits a focused text field instead.
+  QQmlComponent component(qmlEngine(h.window()));
+  component.setData("import QtQuick\nTextInput { width: 100; height: 20; focus: true }", QUrl());
+  auto* input = qobject_cast<QQuickItem*>(component.create());
+  ASSERT_TRUE(input);
+  input->setParentItem(h.window()->contentItem());
+  input->forceActiveFocus();
+  ASSERT_EQ(h.window()->activeFocusItem(), input);
+  Key(h.window(), QEvent::KeyRelease, Qt::Key_Backspace);
+  EXPECT_EQ(back.count(), 2);
+  Key(h.window(), QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(back.count(), 3);
+  delete input;
+}
+
+TEST(DesktopWindow, MinimisingIsGoingToTheBackgroundAndRestoringIsReturning) {
+  SceneHarness::Options o;
+  o.withWindow = true;
+  SceneHarness h(o);
+  AppWiring::WatchDesktopWindow(h.window());
+  QSignalSpy pause(&AppLifecycle::instance(), &AppLifecycle::applicationPause);
+  h.window()->setWindowState(Qt::WindowMinimized);
+  h.window()->setWindowState(Qt::WindowNoState);
+  ASSERT_EQ(pause.count(), 2);
+  EXPECT_TRUE(pause[0][0].toBool());
+  EXPECT_FALSE(pause[1][0].toBool());
+}

@@ -2,6 +2,7 @@
 // and the two data refreshes of the scene controller.
 #include <gtest/gtest.h>
 
+#include "core/ScreenDebugLog.h"
 #include "platform/AppLifecycle.h"
 #include "support/SceneHarness.h"
 
@@ -277,4 +278,20 @@ TEST(AppLinksPermission, AskedOnlyOnAndroid12AndLaterWhenNotAllowed) {
           h.platform().activities[0].startsWith("android.settings.APP_OPEN_BY_DEFAULT_SETTINGS package:"));
     }
   }
+}
+
+TEST(DeepLink, DebugLinesTellNoLinkFromALinkWithoutCode) {
+  SceneHarness h(SignedIn());
+  h.Start();
+  QStringList lines;
+  QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::written,
+                   [&](const QString& l) { lines << l; });
+  h.sc().ShowDebugScreenLogExAppCode();
+  h.sc().StartUpByUniversalLinks(kLink + "?x=1", false);
+  h.sc().ShowDebugScreenLogExAppCode();
+  h.sc().StartUpByUniversalLinks(kLink + "?ex_app=42", true);
+  h.sc().ShowDebugScreenLogExAppCode();
+  EXPECT_EQ(lines,
+            QStringList({"UnivLinksUrl: def0", "ExAppCode: null", "UnivLinksUrl: " + kLink + "?x=1",
+                         "ExAppCode: none", "UnivLinksUrl: " + kLink + "?ex_app=42", "ExAppCode: 42"}));
 }

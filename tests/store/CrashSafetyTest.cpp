@@ -3,6 +3,7 @@
 // every next start must load a complete state the child had saved.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -121,9 +122,19 @@ TEST(CrashSafety, EveryStartAfterAKillInTheMiddleOfSavingLoadsACompleteSavedStat
     int more = 0;
     while (std::fscanf(in, " S %d", &more) == 1) lastSaved = more;
     ::fclose(in);
-    if (QFile::exists(root.filePath(QStringLiteral("local/.app_data6j.dat.tmp")))) ++killedMidSave;
+    if (!QDir(root.filePath(QStringLiteral("local")))
+             .entryList({QStringLiteral(".app_data6j.dat.tmp-*")}, QDir::Files | QDir::Hidden)
+             .isEmpty())
+      ++killedMidSave;
   }
   // A run whose kills never met a write in progress would prove nothing.
   EXPECT_GT(killedMidSave, 0);
+  // Temporaries of the killed savers are cleared by the next start.
+  AppInfo::SetDataDir(dataDir);
+  AppInfo::instance();
+  EXPECT_TRUE(QDir(root.filePath(QStringLiteral("local")))
+                  .entryList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden)
+                  .isEmpty());
+  AppInfo::Unload();
   std::printf("%d of %d kills came in the middle of a save\n", killedMidSave, kKills);
 }

@@ -90,3 +90,19 @@ TEST(StoreFiles, SetAsideMovesTheFileUnderItsOwnNameAndNeverReplacesAnother) {
   EXPECT_EQ(readFile(asides[2]), QByteArray("three"));
   EXPECT_TRUE(StoreFiles::SetAside(dir.filePath(QStringLiteral("absent")), when).isEmpty());
 }
+
+TEST(StoreFiles, StaleTemporariesOfDeadProcessesAreRemovedAndLiveOnesKept) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral(".app_data6j.dat"));
+  const QString own = StoreFiles::TempPathFor(path);
+  const QString dead = path + QStringLiteral(".tmp-999999999");
+  const QString other = dir.filePath(QStringLiteral("unrelated.tmp-1"));
+  for (const QString& p : {own, dead, other}) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  StoreFiles::RemoveStaleTemps(path);
+  EXPECT_TRUE(QFile::exists(own));
+  EXPECT_FALSE(QFile::exists(dead));
+  EXPECT_TRUE(QFile::exists(other));
+}
