@@ -27,9 +27,11 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -262,9 +264,14 @@ Field<typename MemberOf<decltype(Member)>::Owner> MakeField(std::string_view key
 // not JSON or its root is not an object; field-level problems never fail it.
 template <Record R>
 bool Parse(const char* data, size_t size, R& out) {
+  // Parsed in place in a private copy: strings are decoded where they stand
+  // instead of being copied into the document. Iterative parsing keeps deep
+  // nesting in garbage input off the call stack.
+  // A raw NUL can stand nowhere in JSON text; in place it would end the text early.
+  if (size > 0 && std::memchr(data, 0, size) != nullptr) return false;
+  std::string buffer(data, size);
   rapidjson::Document doc;
-  // Iterative parsing keeps deep nesting in garbage input off the call stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(data, size);
+  doc.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
   if (doc.HasParseError() || !doc.IsObject()) return false;
   R fresh{};
   R::JsonFields().readInto(fresh, doc);

@@ -104,12 +104,20 @@ bool IsValidStatusTicket(const Wire::ResponseTicket& ticket, const QString& logi
 
 void RetouchSeatSchedule(const Wire::TicketList& list) {
   const QString undecided = PinoEnums::Text(PinoEnums::SeatPartition::Undecided);
+  const QString onSchedule = PinoEnums::Text(PinoEnums::SeatPartition::OnSchedule);
+  // Tickets of one performance share their day: each distinct text is read once.
+  QHash<QString, QString> midnightOf;
   for (const auto& t : list) {
     if (!t || t->seat_partition != undecided) continue;
-    const QDateTime firstDay =
-        t->IsPerformanceTypeStandard() ? t->PerformanceDate() : t->PerformanceStartDate();
-    t->seat_schedule = PinoExtensions::ToServerPattern(PinoExtensions::DayZero(firstDay));
-    t->seat_partition = PinoEnums::Text(PinoEnums::SeatPartition::OnSchedule);
+    const bool standard = t->IsPerformanceTypeStandard();
+    const QString& dayText = standard ? t->performance_day : t->performance_start_day;
+    auto known = midnightOf.constFind(dayText);
+    if (known == midnightOf.cend()) {
+      const QDateTime firstDay = standard ? t->PerformanceDate() : t->PerformanceStartDate();
+      known = midnightOf.insert(dayText, PinoExtensions::ToServerPattern(PinoExtensions::DayZero(firstDay)));
+    }
+    t->seat_schedule = *known;
+    t->seat_partition = onSchedule;
   }
 }
 
@@ -139,21 +147,33 @@ Wire::TicketList RemoveInvalidTicket(const Wire::TicketList& list, bool used, co
 void AccidentDatsToTickets(QList<Wire::AccidentDat>& accidentDats, const Wire::TicketList& availableTickets,
                            const Wire::TicketList& usedTickets, bool isUsed, bool removeFlag) {
   if (accidentDats.isEmpty()) return;
-  const auto available = FirstByReservationNo(availableTickets);
-  const auto used = isUsed ? FirstByReservationNo(usedTickets) : QHash<QString, Wire::ResponseTicket*>();
+  // Outage entries are few and lists long: one pass per list finds the first
+  // ticket of every reservation asked for.
+  QHash<QString, Wire::ResponseTicket*> wanted;
+  for (const auto& entry : accidentDats) wanted.insert(entry.reservation_no, nullptr);
+  const auto firstOf = [&wanted](const Wire::TicketList& list) {
+    QHash<QString, Wire::ResponseTicket*> found = wanted;
+    qsizetype left = found.size();
+    for (const auto& t : list) {
+      if (!t) continue;
+      auto it = found.find(t->reservation_no);
+      if (it == found.end() || *it) continue;
+      *it = t.get();
+      if (--left == 0) break;
+    }
+    return found;
+  };
+  const auto available = firstOf(availableTickets);
+  const auto used = isUsed ? firstOf(usedTickets) : QHash<QString, Wire::ResponseTicket*>();
   for (qsizetype i = accidentDats.size() - 1; i >= 0; --i) {
     const Wire::AccidentDat& entry = accidentDats[i];
     Wire::ResponseTicket* unusedTicket = available.value(entry.reservation_no);
-    if (!isUsed) {
-      if (unusedTicket) Mark(*unusedTicket, entry.EndDate());
-      continue;
-    }
-    Wire::ResponseTicket* usedTicket = used.value(entry.reservation_no);
+    Wire::ResponseTicket* usedTicket = isUsed ? used.value(entry.reservation_no) : nullptr;
     if (unusedTicket || usedTicket) {
       const QDateTime end = entry.EndDate();
       if (unusedTicket) Mark(*unusedTicket, end);
       if (usedTicket) Mark(*usedTicket, end);
-    } else if (removeFlag) {
+    } else if (isUsed && removeFlag) {
       accidentDats.removeAt(i);
     }
   }

@@ -153,6 +153,11 @@ TEST(RecordsJson, TextThatIsNoObjectFailsAndLeavesTheRecordAlone) {
     EXPECT_FALSE(Json::Parse(QByteArray(text), answer)) << text;
     EXPECT_EQ(answer.status_cd, 42) << text;
   }
+  // A raw NUL ends nothing early: the text after it still counts, and fails.
+  API::Response answer;
+  EXPECT_FALSE(Json::Parse(QByteArray("{\"status_cd\":200}\0{", 19), answer));
+  EXPECT_TRUE(Json::Parse(QByteArray(R"({"status_cd":200,"data":{"tel":"a\u0000b"}})"), answer));
+  EXPECT_EQ(answer.data.tel.size(), 3);
 }
 
 TEST(RecordsJson, WritingFollowsDeclarationOrderAndNeverWritesNull) {
