@@ -19,6 +19,7 @@ bool DemoServer::Start(const QString& dataDir, QString* error) {
   DevServerOptions options;
   options.stateFile = QDir(root).filePath(QStringLiteral("devserver/state.json"));
   options.sample = true;
+  options.sampleFixtures = true;
   options.console = [](const QString& line) {
     std::fprintf(stderr, "devserver: %s\n", line.toUtf8().constData());
   };

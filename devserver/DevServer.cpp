@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -67,6 +68,10 @@ bool DevServer::Start(QString* error) {
   if (!DevCerts::Ensure(folder, &certs_, error)) return false;
   if (!service_->Load(error)) return false;
   if (options_.sample) service_->SeedSample(QDateTime::currentDateTime());
+  const QString fixtures = QString::fromLatin1(DevServerOptions::SampleFixturesResource);
+  if (options_.sample && options_.sampleFixtures && QFile::exists(fixtures) &&
+      !service_->AddTicketsFromFile(fixtures, error))
+    return false;
   for (const QString& file : options_.ticketFiles)
     if (!service_->AddTicketsFromFile(file, error)) return false;
   for (const QString& spec : options_.faults) {
@@ -100,9 +105,18 @@ bool DevServer::Start(QString* error) {
     std::lock_guard lock(stopMutex_);
     stopping_ = false;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
   // The socket already listens; wait for the accept loop so Stop() can end it.
-  while (!server_->is_running()) std::this_thread::yield();
+  while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+  if (listenEnded_) {
+    thread_.join();
+    *error = QStringLiteral("the listener on port %1 stopped at once").arg(port_);
+    return false;
+  }
   return true;
 }
 

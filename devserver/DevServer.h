@@ -38,6 +38,9 @@ struct DevServerOptions {
   QString bindHost = QStringLiteral("127.0.0.1");
   int port = 0;  // 0 picks a free port
   bool sample = false;
+  // With sample: also serve the branch-exercising tickets built in.
+  bool sampleFixtures = false;
+  static constexpr const char* SampleFixturesResource = ":/devserver/devserver_sample_tickets.json";
   QStringList ticketFiles;  // more tickets to serve (JSON arrays of tickets)
   QStringList faults;       // "ACTION=KIND"
   DevService::Console console;
@@ -91,6 +94,7 @@ class DevServer {
   std::map<QString, DevFault> faults_;
   std::vector<DevRecordedRequest> requests_;
   std::atomic<int> redirectHits_{0};
+  std::atomic<bool> listenEnded_{false};
 
   std::mutex stopMutex_;
   std::condition_variable stopCv_;

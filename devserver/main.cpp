@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
       value(&options.stateFile);
     } else if (a == QLatin1String("--sample")) {
       options.sample = true;
+      options.sampleFixtures = true;
     } else if (a == QLatin1String("--tickets")) {
       value(&v);
       options.ticketFiles << v;

@@ -303,6 +303,26 @@ TEST(DevFaultParse, KindsAndValues) {
   }
 }
 
+TEST(DevServerSample, BuiltInFixtureTicketsJoinTheSample) {
+  QTemporaryDir dir;
+  DevServerOptions options;
+  options.stateFile = dir.filePath(QStringLiteral("s/state.json"));
+  options.sample = true;
+  options.sampleFixtures = true;
+  options.console = [](const QString&) {};
+  DevServer server(options);
+  QString error;
+  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  const QString session = server.Service().IssueSession(QString::fromLatin1(DevService::DemoTel));
+  const QJsonObject answer = server.Service().Handle(
+      "ticket/list/unused", FormArgs{{"session_id", session}, {"external_app_cd", QStringLiteral("")}});
+  QStringList numbers;
+  for (const auto& v : answer.value("data").toObject().value("ticket").toArray())
+    numbers << v.toObject().value("reservation_no").toString();
+  EXPECT_TRUE(numbers.contains("S1001")) << "the sample around now";
+  EXPECT_TRUE(numbers.contains("MRG-OPEN")) << "the built-in fixture tickets";
+}
+
 TEST(DevServerProgram, PrintsItsCaAndPort) {
   QTemporaryDir dir;
   QProcess process;
