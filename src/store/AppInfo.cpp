@@ -6,10 +6,13 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include "core/LanguageContoller.h"
+#include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 #include "core/TimeSource.h"
 #include "net/TicketMerge.h"
+#include "platform/PlatformBackend.h"
 #include "store/KeyFile.h"
 
 namespace {
@@ -28,6 +31,25 @@ struct Process {
 Process& process() {
   static Process p;
   return p;
+}
+
+// The account-deletion dialog and the way back to the login scene when the
+// wiring has not put anything else in their place.
+void confirmOnPopupStack(std::function<void()> onConfirm) {
+  if (!ScreenController::exists() || !ScreenController::instance().popupStack) return;
+  ScreenController::instance().popupStack->ShowInfoScreen(
+      LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupTitle")),
+      LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupSentence")), ScreenInfo::ONE_AND_CLOSE,
+      std::move(onConfirm), {}, true, {},
+      LanguageContoller::Get(QStringLiteral("MenuDelAccountPopupBtnTitle")),
+      PinoEnums::PopupHierarchy::Default);
+}
+
+void changeToPlatformSmsLogin() {
+  if (!ScreenController::exists()) return;
+  const MarouScene scene =
+      PlatformBackend::instance().isIos() ? MarouScene::LoginSmsIos : MarouScene::LoginSmsAndroid;
+  ScreenController::instance().ChangeScene(scene, true, true, false);
 }
 
 }  // namespace
@@ -257,8 +279,8 @@ void AppInfo::ResetDatB() {
 
 void AppInfo::DeleteAccount() {
   const Seams& s = seams();
-  if (!s.confirmDeleteAccount) return;
-  s.confirmDeleteAccount([] {
+  const auto confirm = s.confirmDeleteAccount ? s.confirmDeleteAccount : confirmOnPopupStack;
+  confirm([] {
     const Seams& s = seams();
     if (s.showLoading) s.showLoading();
     auto answer = [](int statusCd) {
@@ -267,7 +289,10 @@ void AppInfo::DeleteAccount() {
       if (statusCd == 200) {
         info.debugLog(QStringLiteral("Del Account Start"));
         info.ResetDatA();
-        if (s.changeToSmsLogin) s.changeToSmsLogin();
+        if (s.changeToSmsLogin)
+          s.changeToSmsLogin();
+        else
+          changeToPlatformSmsLogin();
         // The account is gone, so nothing it queued can be uploaded any more.
         info.HeldOfflineQueues = HeldQueues{};
         info.ResetDatB();

@@ -119,7 +119,8 @@ class AppInfo {
     std::function<void()> discardPreparedScene;
     // Account deletion: the confirmation dialog (calls onConfirm on its
     // primary button), the loading dialog, the server call and its answer,
-    // the error dialog, and the way back to the SMS login scene.
+    // the error dialog, and the way back to the SMS login scene. Unset, the
+    // dialog and the scene change go through the scene controller.
     std::function<void(std::function<void()> onConfirm)> confirmDeleteAccount;
     std::function<void()> showLoading;
     std::function<void()> hideLoading;
