@@ -12,6 +12,10 @@
 
 #include "net/ApiForm.h"
 
+namespace {
+constexpr size_t kMaxBody = 4 * 1024 * 1024;
+}  // namespace
+
 bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
   const QString kind = text.section(QLatin1Char(':'), 0, 0).trimmed();
   const QString arg = text.section(QLatin1Char(':'), 1);
@@ -158,8 +162,23 @@ void DevServer::ClearRequests() {
 }
 
 void DevServer::route() {
-  server_->Post(R"(/api/(.+))",
-                [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
+  // Read through a content reader: the plain handler refuses form bodies
+  // over 8 KB, and error logs are larger.
+  server_->Post(R"(/api/(.+))", [this](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& read) {
+    std::string body;
+    bool tooLarge = false;
+    read([&](const char* data, size_t size) {
+      body.append(data, size);
+      tooLarge = body.size() > kMaxBody;
+      return !tooLarge;
+    });
+    if (tooLarge) {
+      res.status = 413;
+      return;
+    }
+    handleApi(req, body, res);
+  });
   auto control = [this](const httplib::Request& req, httplib::Response& res) { handleControl(req, res); };
   server_->Post(R"(/__dev/(.+))", control);
   server_->Get(R"(/__dev/(.+))", control);
@@ -211,14 +230,14 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   return false;
 }
 
-void DevServer::handleApi(const httplib::Request& req, httplib::Response& res) {
+void DevServer::handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   QString action = QString::fromStdString(req.matches[1]);
   if (action.endsWith(QLatin1Char('/'))) action.chop(1);
   {
     std::lock_guard lock(mutex_);
     requests_.push_back({QString::fromStdString(req.path), action,
                          QByteArray::fromStdString(req.get_header_value("Content-Type")),
-                         QByteArray::fromStdString(req.body)});
+                         QByteArray::fromStdString(body)});
   }
   if (applyFault(action, res)) {
     say(QStringLiteral("POST %1 -> injected fault (HTTP %2)")
@@ -232,7 +251,7 @@ void DevServer::handleApi(const httplib::Request& req, httplib::Response& res) {
     say(QStringLiteral("POST %1 -> 404").arg(QString::fromStdString(req.path)));
     return;
   }
-  const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(req.body));
+  const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(body));
   const QJsonObject envelope = service_->Handle(action, fields);
   res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
                   "application/json; charset=utf-8");

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,7 +79,7 @@ class DevServer {
 
  private:
   void route();
-  void handleApi(const httplib::Request& req, httplib::Response& res);
+  void handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res);
   void handleControl(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const QString& action, httplib::Response& res);
   void say(const QString& line) const;

@@ -314,3 +314,25 @@ TEST_F(ApiEndToEndTest, EntryMovesTicketToUsedListWithItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiEndToEndTest, LargeErrorReportArrivesWhole) {
+  QString report;
+  for (int i = 0; i < 30; ++i)
+    report += QStringLiteral("行 %1: 入場処理 & status=501 +%2%\n").arg(i).arg(i * 7);
+  report = report.repeated(20);  // well over the 8 KB a form body often may be
+  int status = -1;
+  api_->ErrorLog(QStringLiteral("A1"), QStringLiteral("s"), QStringLiteral("09012345678"), report,
+                 [&](const API::Response& r) { status = r.status_cd; });
+  ASSERT_TRUE(RunUntil([&] { return status != -1; }));
+  EXPECT_EQ(status, 200);
+  const auto requests = server_->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const FormArgs fields = ApiForm::Parse(requests[1].body);
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[3].name, QStringLiteral("error_log"));
+  EXPECT_EQ(fields[3].value.value_or(QString()), report);
+}
+
+}  // namespace
