@@ -15,7 +15,8 @@
 // Reading is tolerant: a value of the wrong kind (a number that does not fit
 // 32 bits, a string where a number belongs, an object where a list belongs)
 // leaves that field at its initial value and reports one line naming the
-// field; it never fails the record. Null leaves the initial value silently.
+// field; it never fails the record. Null leaves the initial value (and is
+// reported when a list was expected).
 // Unknown keys are ignored.
 
 #include <QByteArray>
@@ -235,6 +236,14 @@ struct Codec<QList<T>> {
   }
 };
 
+// Lists, also those whose presence is kept apart.
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<QList<T>> : std::true_type {};
+template <class T>
+struct IsList<std::optional<QList<T>>> : std::true_type {};
+
 template <class>
 struct MemberOf;
 template <class R, class T>
@@ -249,7 +258,10 @@ Field<typename MemberOf<decltype(Member)>::Owner> MakeField(std::string_view key
   using T = typename MemberOf<decltype(Member)>::Type;
   return Field<R>{key,
                   [](R& record, const Value& value, const Where& where) {
-                    if (value.IsNull()) return;  // null means "not given": keep the initial value
+                    if (value.IsNull()) {  // null means "not given": keep the initial value
+          if constexpr (IsList<T>::value) where.issue("null where a list belongs, initial value kept");
+          return;
+        }
                     T fresh{};
                     if (Codec<T>::read(fresh, value, where)) {
                       record.*Member = std::move(fresh);

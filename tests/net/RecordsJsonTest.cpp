@@ -119,6 +119,8 @@ TEST(RecordsJson, WrongKindsKeepTheInitialValueAndNameTheField) {
       {"performance_name", "{}", true, [](const auto& t) { return t.performance_name.isEmpty(); }},
       {"invitation", "{}", true, [](const auto& t) { return t.invitation.isEmpty(); }},
       {"popup", "7", true, [](const auto& t) { return t.popup.isEmpty(); }},
+      {"popup", "null", true, [](const auto& t) { return t.popup.isEmpty(); }},
+      {"fellow", "\"none\"", true, [](const auto& t) { return t.fellow.isEmpty(); }},
       {"popup", R"([1, {"id":"P2"}, "x"])", true,
        [](const auto& t) { return t.popup.size() == 1 && t.popup[0].id == "P2"; }},
       {"passphrase_img", R"(["a", 3])", true,
