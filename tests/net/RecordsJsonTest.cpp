@@ -435,3 +435,15 @@ TEST(PopupDerived, TimingThatIsNoNumberShowsAtBothTimes) {
     EXPECT_EQ(p.TimingToDisplay(), timing) << text;
   }
 }
+
+TEST(RecordsJson, RepeatedTextsAreSeparateValuesForTheirRecords) {
+  API::Response answer;
+  ASSERT_TRUE(
+      Json::Parse(QByteArray(R"({"data":{"ticket":[{"performance_name":"同じ公演","reservation_no":"A"},
+                                      {"performance_name":"同じ公演","reservation_no":"B"}]}})"),
+                  answer));
+  auto& tickets = *answer.data.ticket;
+  tickets[0]->performance_name += QStringLiteral(" (変更)");
+  EXPECT_EQ(tickets[1]->performance_name, QStringLiteral("同じ公演"));
+  EXPECT_EQ(tickets[0]->performance_name, QStringLiteral("同じ公演 (変更)"));
+}
