@@ -10,7 +10,6 @@ Rectangle {
     height: column.height
     radius: 20
     color: "#FFFFFF"
-    clip: true
 
     Column {
         id: column
@@ -20,7 +19,15 @@ Rectangle {
             id: band
             width: parent.width
             height: 76
+            radius: root.radius
             color: root.cell.backgroundColor
+            // Square lower corners: only the card's top corners are round.
+            Rectangle {
+                width: parent.width
+                height: parent.radius
+                anchors.bottom: parent.bottom
+                color: parent.color
+            }
             Row {
                 x: 28
                 anchors.verticalCenter: parent.verticalCenter

@@ -114,6 +114,7 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
   warning1Text = LanguageContoller::Get(QStringLiteral("TopWarningResale"));
   OptionDistribution = OptionResale = OptionDetail = false;
   if (used) {
+    backgroundColor = PinoColors::Background;  // the band greys out with the rest
     dateColor = PinoColors::TextSecondary;
     titleColor = PinoColors::TextSecondary;
     underlineColor = PinoColors::TextSecondary;

@@ -287,19 +287,10 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
           .append(t);
     }
   }
-  // The comparison is not a strict ordering (a period ticket ties with every
-  // standard ticket of its day), which std::sort may not be given; a stable
-  // merge sort copes with it.
-  auto sortList = [sortOrder](TicketList& l) {
-    if (l.size() > 1)
-      std::stable_sort(l.begin(), l.end(), [sortOrder](const TicketPtr& a, const TicketPtr& b) {
-        return SortByDate(*a, *b, sortOrder) < 0;
-      });
-  };
-  sortList(TicketsExAppToday);
-  sortList(TicketsExAppFuture);
-  sortList(TicketsToday);
-  sortList(TicketsNotToday);
+  sortTickets(TicketsExAppToday, sortOrder);
+  sortTickets(TicketsExAppFuture, sortOrder);
+  sortTickets(TicketsToday, sortOrder);
+  sortTickets(TicketsNotToday, sortOrder);
 
   const qsizetype exToday = TicketsExAppToday.size(), exFuture = TicketsExAppFuture.size();
   PerformanceItem* exCell = nullptr;
@@ -320,6 +311,69 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
     ShowExAppError();
     if (exToday + exFuture == 1 && exCell) exCell->Click();
   }
+}
+
+namespace {
+
+// A date-time as a plain number of the wall clock: comparing these is the
+// comparison of the dates without a time-zone lookup per comparison.
+qint64 wallClock(const QDateTime& t) {
+  return t.date().toJulianDay() * 86'400'000 + t.time().msecsSinceStartOfDay();
+}
+
+// What SortByDate reads of a ticket, read once per listing.
+struct SortKey {
+  qint64 day = 0, end = 0, start = 0;
+  bool standard = true, startKnown = false;
+  TicketPtr ticket;
+};
+
+SortKey sortKeyOf(const TicketPtr& t) {
+  SortKey k;
+  k.ticket = t;
+  k.standard = t->IsPerformanceTypeStandard();
+  k.day = wallClock(t->PerformanceDate());
+  if (!k.standard) {
+    k.end = wallClock(t->PerformanceEndDate());
+  } else if (!t->start_time.isEmpty()) {
+    const QDateTime start = TopCalls::ParseStartTime(*t);
+    k.startKnown = !PinoDateTime::IsMinValue(start);
+    k.start = wallClock(start);
+  }
+  return k;
+}
+
+int cmpKey(qint64 a, qint64 b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// SortByDate on keys.
+int compareKeys(const SortKey& a, const SortKey& b, int d) {
+  const int dir = d == 0 ? 1 : -1;
+  if (a.standard || b.standard) {
+    const int byDate = cmpKey(a.day, b.day);
+    if (byDate != 0 || !(a.standard && b.standard)) return dir * byDate;
+    if (!a.startKnown || !b.startKnown) return 0;
+    return dir * cmpKey(a.start, b.start);
+  }
+  const int byStart = cmpKey(a.day, b.day);
+  return dir * (byStart != 0 ? byStart : cmpKey(a.end, b.end));
+}
+
+}  // namespace
+
+// The comparison is not a strict ordering (a period ticket ties with every
+// standard ticket of its day while those order by start time), which std::sort
+// must not be given; a stable merge sort copes with it.
+void ScreenTop::sortTickets(TicketList& list, int sortOrder) {
+  if (list.size() < 2) return;
+  std::vector<SortKey> keys;
+  keys.reserve(size_t(list.size()));
+  for (const TicketPtr& t : list) keys.push_back(sortKeyOf(t));
+  std::stable_sort(keys.begin(), keys.end(), [sortOrder](const SortKey& a, const SortKey& b) {
+    return compareKeys(a, b, sortOrder) < 0;
+  });
+  for (qsizetype i = 0; i < list.size(); ++i) list[i] = keys[size_t(i)].ticket;
 }
 
 int ScreenTop::SortByDate(const Ticket& a, const Ticket& b, int d) {

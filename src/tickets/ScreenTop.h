@@ -131,6 +131,7 @@ class ScreenTop : public MarouScreen {
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
   void SetList(const Wire::TicketList& list, int sortOrder);
+  static void sortTickets(Wire::TicketList& list, int sortOrder);
   PerformanceItem* CreatePerformanceItems(Wire::TicketList& list);
   PerformanceItem* CreatePerformanceItem(const APIRecords::TicketPtr& ticket);
   PerformanceItem* newOuterCell(const APIRecords::TicketPtr& ticket);
