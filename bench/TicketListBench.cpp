@@ -3,6 +3,7 @@
 // parsing the same bytes as the floor.
 #include <benchmark/benchmark.h>
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -107,6 +108,16 @@ const QByteArray& AnswerText(int n) {
   return cache.emplace(n, Json::ToJson(answer)).first->second;
 }
 
+// The same answer with every object's keys in alphabetical order, as a
+// server built on a sorted JSON object writes it.
+const QByteArray& SortedAnswerText(int n) {
+  static std::map<int, QByteArray> cache;
+  auto it = cache.find(n);
+  if (it != cache.end()) return it->second;
+  const QByteArray sorted = QJsonDocument::fromJson(AnswerText(n)).toJson(QJsonDocument::Compact);
+  return cache.emplace(n, sorted).first->second;
+}
+
 API::Response Parse(const QByteArray& text) {
   API::Response answer;
   Json::Parse(text, answer);
@@ -144,6 +155,16 @@ void BM_ParseTicketList(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
 BENCHMARK(BM_ParseTicketList)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTicketListSortedKeys(benchmark::State& state) {
+  const QByteArray& text = SortedAnswerText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    API::Response answer;
+    benchmark::DoNotOptimize(Json::Parse(text, answer));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+}
+BENCHMARK(BM_ParseTicketListSortedKeys)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Everything a refresh of the unused list does after the answer arrives.
 void BM_RefreshTicketList(benchmark::State& state) {

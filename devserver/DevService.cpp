@@ -207,8 +207,18 @@ bool DevService::Load(QString* error) {
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
   if (!doc.isObject()) {
-    *error = QStringLiteral("%1 is not a state file: %2").arg(statePath_, parse.errorString());
-    return false;
+    // Kept aside for a look, never destroyed; the server starts afresh.
+    file.close();
+    const QString aside = statePath_ + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    if (!QFile::rename(statePath_, aside)) {
+      *error = QStringLiteral("%1 is not a state file (%2) and cannot be set aside")
+                   .arg(statePath_, parse.errorString());
+      return false;
+    }
+    say(QStringLiteral("the state file was unreadable (%1); kept as %2, starting afresh")
+            .arg(parse.errorString(), aside));
+    return true;
   }
   fromJson(doc.object());
   return true;

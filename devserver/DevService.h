@@ -27,8 +27,9 @@ class DevService {
   // statePath empty: state lives in memory only.
   DevService(QString statePath, Console console);
 
-  // Reads the state file when it exists. False with a message when it exists
-  // but cannot be read (it is then left alone and an empty state is used).
+  // Reads the state file when it exists. One that is no state file is set
+  // aside under its own name plus ".unreadable-<time>" and the state starts
+  // empty; false with a message when the file cannot be read or set aside.
   bool Load(QString* error);
   bool Save(QString* error = nullptr);
 

@@ -11,6 +11,7 @@
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
+#include "tickets/TicketsTypes.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
 #include "core/ScreenController.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
 #endif
   TimeSource::instance();
 
+  RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
   ScreenController controller;
   AppWiring::Wire(controller, profile);
 

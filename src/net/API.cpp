@@ -9,6 +9,7 @@
 #include "BuildSettings.h"
 #include "core/LanguageContoller.h"
 #include "net/SecretMask.h"
+#include "store/AppInfo.h"
 
 Q_LOGGING_CATEGORY(lcApi, "tessera.api")
 
@@ -19,6 +20,12 @@ FormField F(const char* name, const QString& value) {
   FormField field{QString::fromLatin1(name), std::nullopt};
   if (!value.isNull()) field.value = value;
   return field;
+}
+
+// A text whose "nothing" is the empty text (the deep-link code, the
+// customer-data fields, a report): a null QString here is sent empty.
+FormField E(const char* name, const QString& value) {
+  return FormField{QString::fromLatin1(name), value.isNull() ? QStringLiteral("") : value};
 }
 
 }  // namespace
@@ -256,7 +263,7 @@ void API::DeleteAccount(const QString& aid, const QString& session_id, Callback<
 
 void API::TicketList(const QString& session_id, const QString& external_app_cd, Callback<Response> cb) {
   Call(QStringLiteral("ticket/list/unused"),
-       FormArgs{F("session_id", session_id), F("external_app_cd", external_app_cd)}, std::move(cb));
+       FormArgs{F("session_id", session_id), E("external_app_cd", external_app_cd)}, std::move(cb));
 }
 
 void API::UsedTicketList(const QString& session_id, Callback<Response> cb) {
@@ -317,7 +324,7 @@ void API::TicketCompletion(const QString& session_id, const QString& invitation_
 void API::ErrorLog(const QString& aid, const QString& session_id, const QString& tel,
                    const QString& error_log, Callback<Response> cb) {
   Call(QStringLiteral("errorLog"),
-       FormArgs{F("aid", aid), F("session_id", session_id), F("tel", tel), F("error_log", error_log)},
+       FormArgs{F("aid", aid), F("session_id", session_id), F("tel", tel), E("error_log", error_log)},
        std::move(cb));
 }
 
@@ -367,13 +374,17 @@ void API::MailAuth(const QString& session_id, const QString& email, Callback<Res
   Call(QStringLiteral("mail/auth"), FormArgs{F("session_id", session_id), F("email", email)}, std::move(cb));
 }
 
+void API::CustormerDataSave(const QString& session_id, Callback<Response> cb) {
+  CustormerDataSave(session_id, AppInfo::instance().CustomerDat, std::move(cb));
+}
+
 void API::CustormerDataSave(const QString& session_id, const CustomerDat& c, Callback<Response> cb) {
   Call(QStringLiteral("user/save"),
-       FormArgs{F("session_id", session_id), F("last_name", c.last_name), F("first_name", c.first_name),
-                F("last_name_kana", c.last_name_kana), F("first_name_kana", c.first_name_kana),
-                F("sex", QString::number(c.sex)), F("birthday", c.birthday), F("email", c.email),
-                F("postcode", c.postcode), F("prefecture", c.prefecture), F("city", c.city),
-                F("town_address", c.town_address), F("building", c.building)},
+       FormArgs{F("session_id", session_id), E("last_name", c.last_name), E("first_name", c.first_name),
+                E("last_name_kana", c.last_name_kana), E("first_name_kana", c.first_name_kana),
+                F("sex", QString::number(c.sex)), E("birthday", c.birthday), E("email", c.email),
+                E("postcode", c.postcode), E("prefecture", c.prefecture), E("city", c.city),
+                E("town_address", c.town_address), E("building", c.building)},
        std::move(cb));
 }
 

@@ -13,7 +13,9 @@
 // blocks never calls back.
 //
 // Form values are strings; a null QString is a missing value (the request
-// is then not sent, status 1), an empty one is sent empty.
+// is then not sent, status 1), an empty one is sent empty. Texts whose
+// "nothing" is the empty text (the deep-link code, the customer-data fields,
+// a report) are sent empty when null.
 
 #include <QObject>
 #include <QString>
@@ -134,7 +136,8 @@ class API : public QObject, public APIRecords {
   void CompletionImage(const QString& session_id, qint32 performance_id, qint32 performance_detail_id,
                        Callback<Response> cb);
   void MailAuth(const QString& session_id, const QString& email, Callback<Response> cb);
-  // The customer data as given (the stored AppInfo.CustomerDat at the call).
+  // The customer data of AppInfo.CustomerDat at the moment of the call.
+  void CustormerDataSave(const QString& session_id, Callback<Response> cb);
   void CustormerDataSave(const QString& session_id, const CustomerDat& customer, Callback<Response> cb);
   void CustormerDataGet(const QString& session_id, Callback<ResponseCD> cb);
   void PerformancePopupConfirm(const QString& session_id, const QString& reservation_no,

@@ -5,6 +5,7 @@
 #include "core/PinoExtensions.h"
 #include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
+#include "store/AppInfo.h"
 
 namespace Wire {
 namespace {
@@ -115,6 +116,14 @@ const ResponseFellow* ResponseTicket::GetFellowByTel(const QString& tel) const {
     if (f.fellow_user_tell == tel) return &f;
   }
   return nullptr;
+}
+
+const ResponseFellow* ResponseTicket::GetFellowByTel() const {
+  return GetFellowByTel(AppInfo::instance().LoginTel);
+}
+
+PinoEnums::DistributionType ResponseTicket::GetDistributionType() const {
+  return GetDistributionType(AppInfo::instance().LoginTel);
 }
 
 TicketPtr ResponseTicket::FirstWithReservationNo(const TicketList& list, const QString& reservationNo) {

@@ -324,10 +324,14 @@ struct ResponseTicket {
   const ResponseFellow* GetFellowByInvitation(const ResponseInvitation* inv) const;
   const ResponseFellow* GetFellowByInvReservationNo(const QString& num) const;
   const ResponseFellow* GetFellowByTel(const QString& tel) const;
+  // The fellow holding a companion ticket of the signed-in holder (AppInfo.LoginTel).
+  const ResponseFellow* GetFellowByTel() const;
 
-  // How the companion seats may be handed out, seen by the holder loginTel;
-  // writes the verdict to the on-screen debug log.
+  // How the companion seats may be handed out, seen by the holder loginTel
+  // (the signed-in holder when not given); writes the verdict to the
+  // on-screen debug log.
   PinoEnums::DistributionType GetDistributionType(const QString& loginTel) const;
+  PinoEnums::DistributionType GetDistributionType() const;
 
   // The first ticket of the list with this reservation number, or null.
   static TicketPtr FirstWithReservationNo(const TicketList& list, const QString& reservationNo);

@@ -226,16 +226,18 @@ std::optional<QByteArray> AppInfoFiles::EncryptToText(QByteArrayView plaintext) 
 }
 
 std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QString* error) const {
+  QString ignored;
+  QString& why = error ? *error : ignored;
   auto bytes = StateCipher::fromBase64(text);
   if (!bytes) {
-    *error = QStringLiteral("FormatException: the data file is not valid Base64 text");
+    why = QStringLiteral("FormatException: the data file is not valid Base64 text");
     return std::nullopt;
   }
   if (!cipher_) {
-    *error = QStringLiteral("CryptographicException: no key material");
+    why = QStringLiteral("CryptographicException: no key material");
     return std::nullopt;
   }
-  return cipher_->decrypt(*bytes, error);
+  return cipher_->decrypt(*bytes, &why);
 }
 
 QString AppInfoFiles::Save(QByteArrayView plaintext) {

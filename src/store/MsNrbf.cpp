@@ -408,7 +408,7 @@ class Reader {
     if (elementType == BtPrimitive)
       skipPrimitives(primitive, total);
     else
-      readElements(total, depth);
+      readElements(total, depth + 1);
     return id;
   }
 

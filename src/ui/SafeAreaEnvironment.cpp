@@ -14,21 +14,36 @@ double gNetworkBar = 0, gAccidentBar = 0;
 
 namespace SafeAreaEnvironment {
 
+// The measured insets belong to the scene controller; widgets and screens
+// built without one (tests) keep them here.
+float* statusBarSlot() {
+  return ScreenController::exists() ? &ScreenController::instance().statusBarHeight : nullptr;
+}
+float* bottomSlot() {
+  return ScreenController::exists() ? &ScreenController::instance().safeAreaBottom : nullptr;
+}
+
 double StatusBarHeight() {
-  return gStatusBar;
+  const float* slot = statusBarSlot();
+  return slot ? *slot : gStatusBar;
 }
 double SafeAreaBottom() {
-  return gBottom;
+  const float* slot = bottomSlot();
+  return slot ? *slot : gBottom;
 }
 
 void TakeInsetsFromPlatform(const QQuickItem* screen) {
   const double scale = CanvasScaleFactor(screen);
   gStatusBar = SafeAreaPlatform::instance().StatusBarHeight() / scale;
   gBottom = SafeAreaPlatform::instance().SafeAreaBottom() / scale;
+  if (float* slot = statusBarSlot()) *slot = float(gStatusBar);
+  if (float* slot = bottomSlot()) *slot = float(gBottom);
 }
 
 void ForgetInsets() {
   gStatusBar = gBottom = -1;
+  if (float* slot = statusBarSlot()) *slot = -1;
+  if (float* slot = bottomSlot()) *slot = -1;
 }
 
 double NetworkBarHeight() {
@@ -50,7 +65,8 @@ double CanvasScaleFactor(const QQuickItem* item) {
 }
 
 QString SceneTitle(int scene) {
-  return ScreenController::exists() ? ScreenController::instance().MarouSceneToTitle(MarouScene(scene)) : QString();
+  return ScreenController::exists() ? ScreenController::instance().MarouSceneToTitle(MarouScene(scene))
+                                    : QString();
 }
 
 }  // namespace SafeAreaEnvironment

@@ -3,6 +3,7 @@
 // survives a restart.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -278,6 +279,25 @@ TEST(DevServerRestart, StateAndCertificatesSurviveARestart) {
       client.Post("/__dev/fault", "action=news&kind=sometimes", "application/x-www-form-urlencoded");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 400);
+}
+
+TEST(DevServerRestart, UnreadableStateIsSetAsideNotDestroyed) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath(QStringLiteral("state.json"));
+  QFile f(state);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{ not json");
+  f.close();
+  QStringList console;
+  DevService service(state, [&](const QString& l) { console << l; });
+  QString error;
+  ASSERT_TRUE(service.Load(&error)) << error.toStdString();
+  const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("state.json.unreadable-*")});
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(dir.filePath(aside[0]));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
+  EXPECT_FALSE(console.isEmpty());
 }
 
 TEST(DevFaultParse, KindsAndValues) {

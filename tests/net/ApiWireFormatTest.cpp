@@ -129,7 +129,7 @@ std::vector<WireCase> Cases() {
   customer.prefecture = QStringLiteral("東京都");
   customer.city = QStringLiteral("千代田区");
   customer.town_address = QStringLiteral("1-1");
-  customer.building = QStringLiteral("");
+  // building left unset: an unset customer-data text is sent empty.
   customer.birthdayYear = QStringLiteral("1990年");  // display only, never sent
   return {
       {"MakeAid", [](API& a, auto d) { a.MakeAid("ios", "iOS 17.2", "1.2.3", Done(d)); }, "/api/makeAid/",
@@ -149,8 +149,8 @@ std::vector<WireCase> Cases() {
        "/api/user/loginAndroid/", "onetime_cd=123+456"},
       {"DeleteAccount", [S](API& a, auto d) { a.DeleteAccount("A1", S, Done(d)); },
        "/api/user/deleteUserInfo/", "aid=A1&session_id=" + s},
-      {"TicketList", [S](API& a, auto d) { a.TicketList(S, QStringLiteral(""), Done(d)); },
-       "/api/ticket/list/unused/", "session_id=" + s + "&external_app_cd="},
+      {"TicketList", [S](API& a, auto d) { a.TicketList(S, QString(), Done(d)); }, "/api/ticket/list/unused/",
+       "session_id=" + s + "&external_app_cd="},
       {"UsedTicketList", [S](API& a, auto d) { a.UsedTicketList(S, Done(d)); }, "/api/ticket/list/used/",
        "session_id=" + s},
       {"News", [S](API& a, auto d) { a.News(S, Done(d)); }, "/api/news/", "session_id=" + s},

@@ -161,3 +161,37 @@ TEST_F(ApiStateWiringTest, AccountDeletionReachesTheServerAndSignsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiStateWiringTest, CustomerDataIsSentFromTheStoredFormAndReadBack) {
+  AppInfo& info = AppInfo::instance();
+  API::CustomerDat& c = info.CustomerDat;
+  c.last_name = QStringLiteral("山田");
+  c.first_name = QStringLiteral("花子");
+  c.last_name_kana = QStringLiteral("ヤマダ");
+  c.first_name_kana = QStringLiteral("ハナコ");
+  c.sex = 2;
+  c.birthday = QStringLiteral("1990-01-02");
+  c.email = QStringLiteral("hanako+1@example.jp");
+  c.postcode = QStringLiteral("1000001");
+  c.prefecture = QStringLiteral("東京都");
+  c.city = QStringLiteral("千代田区");
+  c.town_address = QStringLiteral("千代田1-1");
+  c.building = QStringLiteral("");
+  const QString session = DemoSession();
+  int saved = -1;
+  api_->CustormerDataSave(session, [&](const API::Response& r) { saved = r.status_cd; });
+  ASSERT_TRUE(RunUntil([&] { return saved != -1; }));
+  ASSERT_EQ(saved, 200);
+  std::optional<API::ResponseCD> back;
+  api_->CustormerDataGet(session, [&](const API::ResponseCD& r) { back = r; });
+  ASSERT_TRUE(RunUntil([&] { return back.has_value(); }));
+  EXPECT_EQ(back->status_cd, 200);
+  EXPECT_EQ(back->data.last_name, c.last_name);
+  EXPECT_EQ(back->data.email, c.email);
+  EXPECT_EQ(back->data.sex, 2);
+  EXPECT_EQ(back->data.town_address, c.town_address);
+}
+
+}  // namespace

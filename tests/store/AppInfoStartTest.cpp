@@ -430,3 +430,24 @@ TEST(AppInfoStart, ACurrentFileIsNeverReplacedByAnOlderGeneration) {
   EXPECT_EQ(box.start().SessionId, QStringLiteral("current"));
   EXPECT_TRUE(QFile::exists(box.d(".app_data5j.dat")));
 }
+
+TEST(AppInfoStart, OnIosTheHiddenFirstJsonFilesStayInTheDataDirectory) {
+  ManualClockScope clock;
+  StoreSandbox box;
+  installGenerationFixtures(box, "k2.dat", "app_data5j.dat");
+  AppInfoFiles files(box.d(""), AppInfoFiles::Layout::Ios);
+  QByteArray plain;
+  files.Start([](const MsNrbf::LegacyAppData&) { FAIL() << "no legacy file here"; },
+              [&](const QByteArray& p, QString*) {
+                plain = p;
+                return true;
+              });
+  EXPECT_EQ(files.KeyPath(), box.d(".k2.dat"));
+  EXPECT_EQ(files.DataPath(), box.d(".app_data5j.dat"));
+  EXPECT_TRUE(QFile::exists(box.d(".k2.dat")));
+  EXPECT_TRUE(QFile::exists(box.d(".app_data5j.dat")));
+  EXPECT_FALSE(QDir(box.n("")).exists());
+  EXPECT_EQ(plain, ReadBytes(FixturePath(QStringLiteral("generations/state.json"))).trimmed());
+  EXPECT_TRUE(files.Save("{}").isEmpty());
+  EXPECT_EQ(files.DecryptText(ReadBytes(box.d(".app_data5j.dat")), nullptr), QByteArray("{}"));
+}

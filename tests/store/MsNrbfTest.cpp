@@ -116,8 +116,16 @@ TEST(MsNrbf, RejectsGraphsThatAreNotALegacyRecord) {
                                        {{QStringLiteral("next"), NrbfWriter::Object}});
     deep = w.bytes;
   }
+  QByteArray deepArrays;
+  {
+    NrbfWriter w;
+    w.header(1);
+    for (int i = 1; i <= 200; ++i) w.binaryArray(i, 1, {QString(), NrbfWriter::Object});
+    deepArrays = w.bytes;
+  }
   const Case cases[] = {
       {"empty", QByteArray(), "end of the stream"},
+      {"arrays nested deeper than any record", deepArrays, "nests too deeply"},
       {"no header", QByteArray("\x0b", 1), "header"},
       {"root of another class", otherRoot.bytes, "is Settings, not AppData"},
       {"root that is a string", stringRoot.bytes, "not a class"},

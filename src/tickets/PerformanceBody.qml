@@ -1,0 +1,159 @@
+import QtQuick
+import "../ui"
+
+// What one ticket's cell shows: title, venue, door and start times, warnings,
+// the ticket button with the number of tickets and the option button.
+Item {
+    id: root
+    required property var cell
+    property bool inner: false
+    width: 702
+    height: Math.max(info.height, ticketBtn.height + 48) + 8
+
+    Column {
+        id: info
+        x: 28
+        y: 24
+        width: parent.width - 28 - ticketBtn.width - 48
+        spacing: 10
+
+        Rectangle {
+            visible: root.cell.exAppVisible
+            width: exApp.contentWidth + 28
+            height: 44
+            radius: 8
+            color: root.cell.highlighted ? "#3BABF2" : "#DAECF8"
+            JaLabel {
+                id: exApp
+                anchors.centerIn: parent
+                text: root.cell.exAppText
+                color: root.cell.exAppTextColor
+                font.pixelSize: 24
+                font.bold: true
+                wrapMode: Text.NoWrap
+            }
+        }
+        // Inner cells of a group show their own date only when it is today.
+        Rectangle {
+            visible: root.inner && root.cell.todayVisible
+            width: innerToday.contentWidth + 28
+            height: 40
+            radius: 20
+            color: "#FF4081"
+            JaLabel {
+                id: innerToday
+                anchors.centerIn: parent
+                text: "本日"
+                color: "#FFFFFF"
+                font.pixelSize: 24
+                font.bold: true
+                wrapMode: Text.NoWrap
+            }
+        }
+        JaLabel {
+            width: parent.width
+            text: root.cell.title
+            color: root.cell.titleColor
+            font.pixelSize: 36
+            font.bold: true
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            MouseArea { anchors.fill: parent; onClicked: root.cell.Click() }
+        }
+        JaLabel {
+            width: parent.width
+            text: root.cell.place
+            color: "#757575"
+            font.pixelSize: 28
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        JaLabel {
+            visible: root.cell.timeVisible
+            width: parent.width
+            text: root.cell.timeText
+            color: root.cell.used ? "#757575" : "#171513"
+            font.pixelSize: 30
+            font.bold: true
+        }
+        Flow {
+            width: parent.width
+            spacing: 10
+            visible: root.cell.warning0Visible || root.cell.warning1Visible
+            Warning { visible: root.cell.warning0Visible; text: root.cell.warning0Text }
+            Warning { visible: root.cell.warning1Visible; text: root.cell.warning1Text }
+        }
+        Item { width: 1; height: 14 }
+    }
+
+    // The ticket: opens the entry screen (or the detail screen).
+    Rectangle {
+        id: ticketBtn
+        anchors.right: parent.right
+        anchors.rightMargin: 28
+        y: 24
+        width: 132
+        height: 132
+        radius: 16
+        color: root.cell.used ? "#E5E5E5" : (ticketArea.pressed ? "#005186" : "#0074BE")
+        Column {
+            anchors.centerIn: parent
+            spacing: 2
+            JaLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.cell.used ? "使用済" : "チケット"
+                color: root.cell.used ? "#757575" : "#FFFFFF"
+                font.pixelSize: 24
+                font.bold: true
+                wrapMode: Text.NoWrap
+            }
+            JaLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.cell.ticketCountText
+                color: root.cell.used ? "#757575" : "#FFFFFF"
+                font.pixelSize: 40
+                font.bold: true
+                wrapMode: Text.NoWrap
+            }
+        }
+        MouseArea { id: ticketArea; anchors.fill: parent; onClicked: root.cell.Click() }
+    }
+
+    // Options: distribution, resale, detail, the external app.
+    Item {
+        visible: root.cell.optionVisible
+        anchors.horizontalCenter: ticketBtn.horizontalCenter
+        anchors.top: ticketBtn.bottom
+        anchors.topMargin: 8
+        width: 96
+        height: 56
+        JaLabel {
+            anchors.centerIn: parent
+            text: "・・・"
+            color: "#0074BE"
+            font.pixelSize: 30
+            font.bold: true
+            wrapMode: Text.NoWrap
+        }
+        MouseArea { anchors.fill: parent; onClicked: root.cell.OptionClick() }
+    }
+
+    component Warning: Rectangle {
+        property alias text: label.text
+        width: Math.min(label.implicitWidth + 28, info.width)
+        height: label.height + 14
+        radius: 8
+        color: "#FFF1E6"
+        border.color: "#E66A00"
+        border.width: 2
+        JaLabel {
+            id: label
+            x: 14
+            y: 7
+            width: parent.width - 28
+            color: "#E66A00"
+            font.pixelSize: 24
+            font.bold: true
+        }
+    }
+}

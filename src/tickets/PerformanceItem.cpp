@@ -1,0 +1,303 @@
+#include "tickets/PerformanceItem.h"
+
+#include "core/Constants.h"
+#include "core/Etc.h"
+#include "core/LanguageContoller.h"
+#include "core/MarouScene.h"
+#include "core/PinoColors.h"
+#include "core/PinoDateTime.h"
+#include "core/PinoEnums.h"
+#include "core/PinoExtensions.h"
+#include "core/ScreenController.h"
+#include "tickets/TopCalls.h"
+
+using TicketRec = APIRecords::ResponseTicket;
+using Status = APIRecords::EAdmissionStatus;
+
+namespace {
+
+QString kanji(const QDateTime& d) {
+  return PinoExtensions::ToKanjiPattern(d, Constants::DatTimeKanjiFormatDef);
+}
+
+bool isStatus(qint32 value, Status s) {
+  return value == static_cast<qint32>(s);
+}
+
+}  // namespace
+
+PerformanceItem::PerformanceItem(bool outer, CellContext context, QObject* parent)
+    : QObject(parent),
+      ticketBtnLink(static_cast<int>(MarouScene::Entry)),
+      outer_(outer),
+      ctx_(std::move(context)) {}
+
+bool PerformanceItem::IsOwn(const TicketRec& t, const QString& loginTel) {
+  return t.reservation_user_tell == loginTel;
+}
+
+bool PerformanceItem::IsTodayStandard(const TicketRec& t, const QDateTime& today) {
+  const QDateTime day = t.PerformanceDate();
+  if (today == day) return true;
+  if (t.admission_end_time.isEmpty()) return false;
+  const QDateTime nextDay = day.addDays(1);
+  return t.AdmissionEndTime() >= nextDay && today == nextDay;
+}
+
+bool PerformanceItem::IsTodayPeriod(const TicketRec& t, const QDateTime& today) {
+  return t.PerformanceStartDate() <= today && today <= t.PerformanceEndDate();
+}
+
+void PerformanceItem::AddInner(PerformanceItem* cell) {
+  cell->setParent(this);
+  inner_.append(cell);
+  Q_EMIT innerCellsChanged();
+}
+
+QList<QObject*> PerformanceItem::innerCells() const {
+  QList<QObject*> out;
+  out.reserve(inner_.size());
+  for (PerformanceItem* c : inner_) out.append(c);
+  return out;
+}
+
+void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
+  Ticket = ticket;
+  if (!ticket) return;
+  const TicketRec& t = *ticket;
+  period_ = !t.IsPerformanceTypeStandard();
+  externalAppName = t.ExAppShortName();
+  externalAppUrl = t.external_app_url;
+  used = t.Used || t.Revoked;
+
+  // Layout defaults, before the highlights below change them.
+  backgroundColor = PinoColors::PrimaryLight;
+  dateColor = PinoColors::PrimaryDark;
+  titleColor = PinoColors::TextPrimary;
+  exAppTextColor = PinoColors::BrilliantBlue;
+
+  title = t.performance_name;
+  place = t.place_name;
+  const bool exApp = !t.external_app_cd.isEmpty() && t.external_app_cd == ctx_.exAppCode;
+  exAppVisible = !t.Used && exApp && !externalAppName.isEmpty();
+  exAppText = externalAppName + QStringLiteral("チケット");
+
+  timeText.clear();
+  if (!period_) {
+    if (!t.open_time.isEmpty())
+      timeText += LanguageContoller::Get(QStringLiteral("PerformaceOpenTime")) + QLatin1Char(' ') +
+                  t.open_time + QChar(0x3000);
+    if (!t.start_time.isEmpty())
+      timeText +=
+          LanguageContoller::Get(QStringLiteral("PerformaceStartTime")) + QLatin1Char(' ') + t.start_time;
+  }
+  timeVisible = !timeText.isEmpty();
+  setDates(t);
+
+  // The seats this holder carries: the buyer all of the reservation, a
+  // companion the ones handed to them.
+  int count = 1;
+  if (IsOwn(t, ctx_.loginTel)) {
+    count += int(t.invitation.size());
+  } else {
+    int mine = 0;
+    for (const auto& inv : t.invitation)
+      if (inv && inv->invitation_user_tell == ctx_.loginTel) ++mine;
+    count = std::max(1, mine);
+  }
+  ticketCountText = QString::number(count) + QStringLiteral("枚");
+
+  if (!t.Used) setHighlights(t);
+
+  warning0Visible = warning1Visible = optionVisible = false;
+  warning0Text.clear();
+  warning1Text = LanguageContoller::Get(QStringLiteral("TopWarningResale"));
+  OptionDistribution = OptionResale = OptionDetail = false;
+  if (used) {
+    backgroundColor = PinoColors::Background;  // the band greys out with the rest
+    dateColor = PinoColors::TextSecondary;
+    titleColor = PinoColors::TextSecondary;
+    underlineColor = PinoColors::TextSecondary;
+    todayVisible = false;
+  } else {
+    underlineColor = PinoColors::PrimaryDark;
+    WarningAndOptionBtn(t);
+  }
+  Q_EMIT changed();
+}
+
+void PerformanceItem::setDates(const TicketRec& t) {
+  if (!period_) {
+    startDateText = kanji(t.PerformanceDate());
+    endDateVisible = false;
+    endDateText.clear();
+  } else {
+    startDateText = kanji(t.PerformanceStartDate()) + QStringLiteral("〜");
+    endDateText = kanji(t.PerformanceEndDate());
+    endDateVisible = true;
+  }
+}
+
+void PerformanceItem::setHighlights(const TicketRec& t) {
+  todayVisible = false;
+  highlighted = false;
+  if (!period_) {
+    if (IsTodayStandard(t, ctx_.today)) {
+      todayVisible = true;
+      highlighted = true;
+    }
+  } else if (IsTodayPeriod(t, ctx_.today)) {
+    highlighted = true;  // a run shows its colours but never the badge
+  }
+  if (highlighted) {
+    backgroundColor = PinoColors::Accent;
+    dateColor = PinoColors::White;
+  }
+  // The deep-linked app's tickets win over today's colours.
+  if (!t.external_app_cd.isEmpty() && t.external_app_cd == ctx_.exAppCode) {
+    backgroundColor = PinoColors::BrilliantBlue;
+    dateColor = PinoColors::White;
+    exAppTextColor = PinoColors::White;
+    highlighted = true;
+  }
+}
+
+void PerformanceItem::showWarning0(const QString& key) {
+  warning0Visible = true;
+  warning0Text = LanguageContoller::Get(key);
+}
+
+void PerformanceItem::showWarning1(const QString& key) {
+  warning1Visible = true;
+  warning1Text = LanguageContoller::Get(key);
+}
+
+void PerformanceItem::showResaleOptions() {
+  optionVisible = true;
+  OptionResale = true;
+  OptionDetail = true;
+}
+
+void PerformanceItem::WarningAndOptionBtn(const TicketRec& t) {
+  if (IsOwn(t, ctx_.loginTel)) {
+    bool distributable = false;
+    if (t.invitation_flag == 1) {
+      for (const auto& inv : t.invitation) {
+        if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
+        if (!isStatus(inv->status, Status::OPEN) && !isStatus(inv->status, Status::RESALE_UNSET)) continue;
+        if (t.bundle == 1 &&
+            inv->bundle_status == static_cast<qint32>(PinoEnums::TicketBundleStatus::EXCHANGED))
+          continue;
+        distributable = true;
+        break;
+      }
+    }
+    if (distributable) {
+      const auto type = t.GetDistributionType(ctx_.loginTel);
+      if (type == PinoEnums::DistributionType::Invi_Single ||
+          type == PinoEnums::DistributionType::Invi_Batch_UsrInfo)
+        showWarning0(QStringLiteral("TopWarningDistribution"));
+      optionVisible = true;
+      OptionDistribution = true;
+    }
+    if (ctx_.resalePeriodEnabled && ctx_.resalePeriodEnabled(t)) {
+      showWarning1(QStringLiteral("TopWarningResalePeriod"));
+      showResaleOptions();
+    }
+    ApplicantWarningResaleCheck(t);
+    for (const auto& inv : t.invitation) {
+      if (!inv) continue;
+      if (isStatus(inv->status, Status::RESALE_UNSET)) {
+        if (WarningResalenAnounceCheck(t)) {
+          warning1Visible = true;
+          optionVisible = true;
+          break;
+        }
+      } else if (isStatus(inv->status, Status::RESALED)) {
+        warning1Visible = true;
+        WarningResalenAnounceCheck(t);
+        optionVisible = true;
+      } else if (isStatus(inv->status, Status::RESALE)) {
+        showWarning1(QStringLiteral("TopWarningResale"));
+        optionVisible = true;
+        break;
+      }
+    }
+  } else if (t.invitation.isEmpty()) {
+    ApplicantWarningResaleCheck(t);
+  } else {
+    for (const auto& inv : t.invitation) {
+      if (!inv || inv->invitation_user_tell != ctx_.loginTel) continue;
+      const auto* fellow = t.GetFellowByInvitation(inv.get());
+      if (fellow && fellow->fellow_user_status == 1) {
+        showWarning0(QStringLiteral("TopWarningReceive"));
+        ticketBtnLink = static_cast<int>(MarouScene::Detail);
+        break;
+      }
+    }
+  }
+  if (ctx_.resaleStartEnabled && ctx_.resaleStartEnabled(t)) showResaleOptions();
+  if (!externalAppName.isEmpty() && !externalAppUrl.isEmpty()) optionVisible = true;
+}
+
+void PerformanceItem::ApplicantWarningResaleCheck(const TicketRec& t) {
+  if (isStatus(t.status, Status::RESALE)) {
+    showWarning1(QStringLiteral("TopWarningResale"));
+  } else if (isStatus(t.status, Status::RESALE_UNSET) || isStatus(t.status, Status::RESALED)) {
+    warning1Visible = true;
+    WarningResalenAnounceCheck(t);
+  } else {
+    return;
+  }
+  showResaleOptions();
+}
+
+bool PerformanceItem::WarningResalenAnounceCheck(const TicketRec& t) {
+  for (const auto& p : t.resale_popup) {
+    if (p.AnnounceTime() <= ctx_.now && ctx_.now < TopCalls::AnnounceEndTime(p)) {
+      warning1Text = LanguageContoller::Get(QStringLiteral("TopWarningResaleCheck"));
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- taps
+
+CellContext CellContext::Current() {
+  CellContext c;
+  c.today = Etc::DateTimeToday();
+  c.now = PinoDateTime::Now();
+  c.loginTel = TopCalls::LoginTel();
+  c.exAppCode = ScreenController::exists() ? ScreenController::instance().UnivLinksExAppCode : QString();
+  c.resalePeriodEnabled = [](const TicketRec& t) { return TopCalls::ResalePeriodEnablility(t); };
+  c.resaleStartEnabled = [](const TicketRec& t) { return TopCalls::ResaleEnablilityStart(t); };
+  return c;
+}
+
+void PerformanceItem::Click() {
+  if (!Ticket) return;
+  if (ScreenController::SceneChanging)
+    ScreenController::Log(QStringLiteral("PerformanceItem.Click: scene is changing now."));
+  else
+    TopCalls::SetCurrentTicket(Ticket);
+  const TicketRec& t = *Ticket;
+  if (!TopCalls::IsApplicant() && !t.IsInAccident && t.user_info_flag == 1 &&
+      !TopCalls::CustomerDatRecorded()) {
+    TopCalls::ShowCustomerDatAgreementScreen();
+    return;
+  }
+  if (ticketBtnLink == int(MarouScene::Detail) && !t.IsInAccident) {
+    ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true);
+    return;
+  }
+  const bool own = IsOwn(t, ctx_.loginTel);
+  TopCalls::ShowPopupOrChangeScene(
+      Ticket, [] { ScreenController::instance().ChangeScene(MarouScene::Entry, false, true, true); },
+      [own] { TopCalls::ShowInfoDistribureOrReturn(own); });
+}
+
+void PerformanceItem::OptionClick() {
+  TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale,
+                              OptionDetail);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The rows of the top screen's list: outer performance cells in list order,
+// or the no-ticket message. Inner cells live inside their outer cell. A
+// ListView over this model creates delegates only for the visible rows.
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+
+class PerformanceItem;
+class NoTicketMessage;
+
+class PerformanceListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  enum Role { CellRole = Qt::UserRole + 1, KindRole };
+  enum Kind { Cell = 0, Message = 1 };
+
+  using QAbstractListModel::QAbstractListModel;
+  ~PerformanceListModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  void appendCell(PerformanceItem* cell);
+  void appendMessage(NoTicketMessage* message);
+  // Drops every row; the row objects are deleted once the view let go of them.
+  void clear();
+
+  int count() const { return int(rows_.size()); }
+  QObject* at(int row) const { return rows_.value(row).object; }
+  PerformanceItem* cellAt(int row) const;
+  bool hasMessage() const;
+  // Outer cells in list order.
+  QList<PerformanceItem*> cells() const;
+  int rowOf(const QObject* object) const;
+
+ private:
+  struct Row {
+    QObject* object = nullptr;
+    Kind kind = Cell;
+  };
+  void append(Row row);
+  QList<Row> rows_;
+};

@@ -1,0 +1,227 @@
+#include "tickets/TopCalls.h"
+
+#include "BuildSettings.h"
+#include "core/Etc.h"
+#include "core/LanguageContoller.h"
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "net/API.h"
+#include "platform/BindingAndroidIos.h"
+#include "store/AppInfo.h"
+
+namespace TopCalls {
+
+namespace {
+ScreenController& sc() {
+  return ScreenController::instance();
+}
+PopupStack* popups() {
+  return ScreenController::exists() ? ScreenController::instance().popupStack : nullptr;
+}
+constexpr int kNoResponse = int(PinoEnums::APIStatus::NoResponse);
+}  // namespace
+
+// ---------------------------------------------------------------- stored state
+
+const Wire::TicketList& AvailableTickets() {
+  return AppInfo::instance().AvailableTickets;
+}
+const Wire::TicketList& UsedTickets() {
+  return AppInfo::instance().UsedTickets;
+}
+QString LoginTel() {
+  return AppInfo::instance().LoginTel;
+}
+const QList<APIRecords::ResponseNews>& StoredNews() {
+  return AppInfo::instance().News;
+}
+QList<APIRecords::ResponseNews>& StoredNewsMutable() {
+  return AppInfo::instance().News;
+}
+
+void ReplaceStoredNews(const QList<APIRecords::ResponseNews>& fresh) {
+  auto& info = AppInfo::instance();
+  QList<APIRecords::ResponseNews> list = fresh;
+  for (auto& item : list) {
+    for (const auto& old : info.News) {
+      if (old.id == item.id) {
+        item.isOpened = old.isOpened;
+        break;
+      }
+    }
+  }
+  info.News = std::move(list);
+  info.Save();
+}
+
+bool BatchHintShown() {
+  return AppInfo::instance().IsDisplayedTopBatchHint;
+}
+bool SingleHintShown() {
+  return AppInfo::instance().IsDisplayedTopSingleHint;
+}
+
+void SetHintShown(bool batch) {
+  auto& info = AppInfo::instance();
+  (batch ? info.IsDisplayedTopBatchHint : info.IsDisplayedTopSingleHint) = true;
+  info.Save();
+}
+
+void SetCurrentTicket(const TicketPtr& ticket) {
+  AppInfo::instance().CurrentTicket = ticket;
+  AppInfo::instance().Save();
+}
+
+bool IsApplicant() {
+  const auto& info = AppInfo::instance();
+  return info.CurrentTicket && info.CurrentTicket->reservation_user_tell == info.LoginTel;
+}
+
+bool CustomerDatRecorded() {
+  const QDateTime recorded =
+      Etc::DateTimeParse(AppInfo::instance().CustomerDatRecorded, QStringLiteral("CustomerDatRecorded"));
+  return recorded.date().year() > 1;
+}
+
+void Save() {
+  AppInfo::instance().Save();
+}
+
+void ShowPendingKeyFileLog() {}
+
+// ---------------------------------------------------------------------- server
+
+void OfflineProcess(StatusCallback cb) {
+  if (sc().ops.OfflineProcess)
+    sc().ops.OfflineProcess(std::move(cb));
+  else if (cb)
+    cb(int(PinoEnums::APIStatus::Valid));  // nothing queued can be uploaded
+}
+
+void GetTicketData(bool isUsed, StatusCallback cb) {
+  API::instance().GetTicketData(isUsed, [cb](const API::Response& answer) {
+    if (cb) cb(answer.status_cd);
+  });
+}
+
+void News(std::function<void(int, const QList<APIRecords::ResponseNews>*)> cb) {
+  API::instance().News(AppInfo::instance().SessionId, [cb](const API::Response& answer) {
+    if (cb) cb(answer.status_cd, &answer.data.news);
+  });
+}
+
+void DownloadAllCompletionImages() {}
+
+void LogOfflineQueueSummary() {
+  if (QString::fromLatin1(BuildSettings::Endpoint) == QLatin1String("production")) return;
+  const auto& info = AppInfo::instance();
+  DebugLog(QStringLiteral("OfflineData: entries %1, bundles %2, popups %3")
+               .arg(info.EntranceOfflineTickets.size())
+               .arg(info.BundleOfflineTickets.size())
+               .arg(info.PopupConfirmOfflineDats.size()));
+}
+
+void IntervalCheckOnAppStart(bool, std::function<void()> cb) {
+  if (cb) cb();
+}
+
+// ------------------------------------------------------------------ popup stack
+
+void ShowLoadingScreen() {
+  if (auto* p = popups()) p->ShowLoadingScreen();
+}
+
+void HideLoadingScreen() {
+  if (auto* p = popups()) p->HideLoadingScreen();
+}
+
+void ShowErrorScreen(int code, bool ignoreOffline, std::function<void()> onClose) {
+  if (auto* p = popups()) p->ShowErrorScreen(code, ignoreOffline, std::move(onClose));
+}
+
+void ShowErrorDialog(const QString& title, const QString& message) {
+  if (auto* p = popups()) p->ShowErrorScreen(title, message);
+}
+
+void ShowInfoDistribureOrReturn(bool own) {
+  auto* p = popups();
+  if (!p) return;
+  const QString who = own ? QStringLiteral("Applicant") : QStringLiteral("Fellow");
+  p->ShowInfoScreen(
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDeny%1Title").arg(who)),
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDeny%1Message").arg(who)),
+      ScreenInfo::ONE_AND_CLOSE,
+      [] { ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true); }, {}, true, {},
+      LanguageContoller::Get(QStringLiteral("PerformancePopUpDenyBtnTitle")),
+      PinoEnums::PopupHierarchy::Default);
+}
+
+void ShowNewsScreen(const APIRecords::ResponseNews&, PinoEnums::PopupHierarchy) {}
+
+void ShowContactAgreementScreen() {}
+
+void ShowCustomerDatAgreementScreen() {}
+
+void ShowOptionsScreen(const QString&, const QString&, bool, bool, bool) {}
+
+// ----------------------------------------------------- organisers' popups, resale
+
+void ShowPerformancePopupScreen(const TicketPtr&, bool) {}
+
+void ShowPopupOrChangeScene(const TicketPtr&, std::function<void()> change, std::function<void()>) {
+  if (change) change();
+}
+
+bool ResalePopupEnablility(const Ticket&) {
+  return false;
+}
+bool ResalePeriodEnablility(const Ticket&) {
+  return false;
+}
+bool ResaleEnablilityStart(const Ticket&) {
+  return false;
+}
+
+void AddResalePopupScreen(const TicketPtr&, qsizetype, PinoEnums::ResalePopupType, std::function<void()>) {}
+
+// ---------------------------------------------------------- platform, diagnostics
+
+void ShowMessageAppLinksPermission() {
+  if (ScreenController::exists()) sc().ShowMessageAppLinksPermission();
+}
+
+void StartRecordingDetection() {
+  BindingAndroidIos::StartRecordingDetection();
+}
+
+void DebugLog(const QString& line) {
+  if (ScreenController::exists()) sc().ShowDebugScreenLog(line);
+}
+
+// --------------------------------------------------------- ticket predicates, dates
+
+bool NotDistributed(const Ticket& t) {
+  if (t.invitation_flag != 1) return false;
+  for (const auto& inv : t.invitation) {
+    if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
+    if (inv->status != +APIRecords::EAdmissionStatus::OPEN &&
+        inv->status != +APIRecords::EAdmissionStatus::RESALE_UNSET)
+      continue;
+    if (t.isBundle() && inv->bundle_status == int(PinoEnums::TicketBundleStatus::EXCHANGED)) continue;
+    return true;
+  }
+  return false;
+}
+
+QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p) {
+  return Etc::DateTimeParse(p.announce_end_time, QStringLiteral("ResalePeriods.announce_end_time"));
+}
+
+QDateTime ParseStartTime(const Ticket& t) {
+  // The start time is a time of day; it is read on the performance day so two
+  // tickets of one day compare by it.
+  return Etc::DateTimeParse(t.performance_day.left(10) + QLatin1Char(' ') + t.start_time,
+                            QStringLiteral("start_time"));
+}
+
+}  // namespace TopCalls

@@ -1,0 +1,88 @@
+import QtQuick
+import Tessera.Behaviour as B
+import "../ui"
+
+// The holder's home: header, news, then the performances grouped by day
+// (UsedScreen.qml is the same layout in Used mode).
+B.ScreenTop {
+    id: topScreen
+    property var panel
+    property var screen
+    width: 750
+    height: parent ? parent.height : 1624
+    header: header
+    scroll: list
+    listView: list
+    balloonTemplate: balloonComponent
+    safeAreaHeaders: [header, list]
+    safeAreaFooters: [list]
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#E5E5E5"
+    }
+    // The status bar area above the header keeps the header's colour.
+    Rectangle {
+        width: parent.width
+        height: header.y + header.height
+        color: "#0074BE"
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        anchors.topMargin: 112
+        anchors.bottomMargin: 0
+        clip: true
+        model: topScreen.model
+        cacheBuffer: 400
+        spacing: 24
+        boundsBehavior: Flickable.StopAtBounds
+        onContentYChanged: topScreen.OnScrollValueChanged(height, contentHeight, contentY - originY)
+
+        header: Column {
+            width: list.width
+            Item { width: 1; height: 24 }
+            TopNewsArea {
+                width: list.width
+                visible: topScreen.newsVisible && !topScreen.isUsed
+                host: topScreen
+            }
+            Item {
+                width: list.width
+                height: topScreen.listPaddingTop
+            }
+            Item { width: 1; height: 0 }
+        }
+        footer: Item { width: list.width; height: 48 }
+
+        // The row object is handed over once, at creation: while the view
+        // drops a row its role data turns null before the delegate goes.
+        delegate: Loader {
+            id: row
+            required property var cell
+            required property int kind
+            x: 24
+            width: list.width - 48
+            Component.onCompleted: setSource(kind === 1 ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
+                                             { "cell": cell })
+        }
+    }
+
+    ScrollAndShowShadow {
+        y: list.y
+        width: parent.width
+        flickable: list
+    }
+
+    Header {
+        id: header
+        y: 0
+        Component.onCompleted: SetTitle(topScreen.panel ? topScreen.panel.title : "")
+    }
+
+    Component {
+        id: balloonComponent
+        BalloonHint { width: 540 }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The used tickets: the top screen's layout in Used mode.
+TopScreen {
+    isUsed: true
+}
