@@ -78,13 +78,13 @@ bool DevServer::Start(QString* error) {
     return false;
   for (const QString& file : options_.ticketFiles)
     if (!service_->AddTicketsFromFile(file, error)) return false;
-  for (const QString& spec : options_.faults) {
-    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+  for (const QString& faultOption : options_.faults) {
+    const qsizetype eq = faultOption.indexOf(QLatin1Char('='));
     if (eq <= 0) {
-      *error = QStringLiteral("--fault wants ACTION=KIND, not \"%1\"").arg(spec);
+      *error = QStringLiteral("--fault wants ACTION=KIND, not \"%1\"").arg(faultOption);
       return false;
     }
-    if (!SetFault(spec.left(eq), spec.mid(eq + 1), error)) return false;
+    if (!SetFault(faultOption.left(eq), faultOption.mid(eq + 1), error)) return false;
   }
 
   server_ = std::make_unique<httplib::SSLServer>(certs_.serverCert.toLocal8Bit().constData(),

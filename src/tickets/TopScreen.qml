@@ -69,6 +69,18 @@ B.ScreenTop {
         }
     }
 
+    // A sideways drag pulls the neighbouring scene in (Used lies left of Top).
+    B.SwipeTransitoinAndPinchScale {
+        id: swipe
+        thisScene: topScreen.isUsed ? 7 : 6
+    }
+    DragHandler {
+        target: null
+        yAxis.enabled: false
+        onActiveChanged: active ? swipe.SwipeStartJob() : swipe.SwipeEnd()
+        onTranslationChanged: swipe.UpdateMoveTransitionPixels(translation.x)
+    }
+
     ScrollAndShowShadow {
         y: list.y
         width: parent.width

@@ -90,7 +90,7 @@ TEST(AppInfoReset, ResetDatBEmptiesTheDataAndKeepsWhatSurvivesResets) {
   for (bool flag : {info.PermissionErrLog, info.IsDisplayedTopBatchHint, info.IsDisplayedTopSingleHint,
                     info.IsDisplayedEntrylHint, info.IsDisplayedDetailHint})
     EXPECT_FALSE(flag);
-  // The offline queues are empty in the file, as the reset always left them ...
+  // The record's own queues are empty in the file, as the reset always left them ...
   EXPECT_TRUE(info.EntranceOfflineTickets.isEmpty());
   EXPECT_TRUE(info.BundleOfflineTickets.isEmpty());
   EXPECT_TRUE(info.PopupConfirmOfflineDats.isEmpty());

@@ -1,0 +1,132 @@
+// The top and used scenes with their layouts loaded in the application window,
+// offscreen: the cells appear as delegates and a sideways drag of the finger
+// pulls the Used scene in from the left.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/PopupStack.h"
+#include "store/AppInfo.h"
+#include "support/SceneHarness.h"
+#include "tickets/ScreenTop.h"
+#include "tickets/TicketsTypes.h"
+
+namespace {
+
+APIRecords::TicketPtr ticket(const QString& no, int offset) {
+  auto t = std::make_shared<APIRecords::ResponseTicket>();
+  t->reservation_no = no;
+  t->performance_type = QStringLiteral("0");
+  t->performance_day = QDate(2026, 12, 23).addDays(offset).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+  t->performance_name = QStringLiteral("公演 ") + no;
+  t->place_name = QStringLiteral("東京ドーム");
+  t->start_time = QStringLiteral("18:00");
+  t->reservation_user_tell = QStringLiteral("09012345678");
+  return t;
+}
+
+class TopLayout : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTicketTypes();
+    AppInfo::Unload();
+    AppInfo::SetDataDir(dir_.path());
+    auto& info = AppInfo::instance();
+    info.LoginTel = QStringLiteral("09012345678");
+    info.AvailableTickets = {ticket("A", 0), ticket("B", 1), ticket("C", 2)};
+    auto used = ticket("U", -4);
+    used->Used = true;
+    info.UsedTickets = {used};
+    ScreenTop::ResetStaticVar();
+    ScreenTop::AppAtStart = false;  // lists what is stored
+    SceneHarness::Options options;
+    options.withWindow = true;
+    options.recordingScreens = false;
+    options.sessionId = QStringLiteral("s");
+    harness_ = std::make_unique<SceneHarness>(options);
+    PopupStack::Install(harness_->sc());
+    ASSERT_NE(harness_->window(), nullptr);
+    harness_->Start();
+    harness_->Step(100);
+  }
+  void TearDown() override {
+    harness_.reset();
+    ScreenTop::ResetStaticVar();
+    AppInfo::Unload();
+  }
+  ScreenTop* screenOf(ScenePanel* panel) {
+    return panel ? qobject_cast<ScreenTop*>(panel->screen()) : nullptr;
+  }
+  // Delegates of the list that show a cell.
+  static int shownCells(ScreenTop* s) {
+    int n = 0;
+    auto* content = qvariant_cast<QQuickItem*>(s->listView->property("contentItem"));
+    for (QQuickItem* child : content->childItems())
+      if (child->property("kind").isValid() && child->isVisible()) ++n;
+    return n;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<SceneHarness> harness_;
+};
+
+}  // namespace
+
+TEST_F(TopLayout, TopAndUsedScreensShowTheirCells) {
+  ScreenTop* top = screenOf(harness_->sc().SceneCurrentRT());
+  ASSERT_NE(top, nullptr);
+  EXPECT_FALSE(top->IsUsed);
+  EXPECT_EQ(shownCells(top), 3);
+  ScreenTop* used = screenOf(harness_->sc().ScenePrevRT());
+  ASSERT_NE(used, nullptr);
+  EXPECT_TRUE(used->IsUsed);
+  // The hidden neighbour starts once it is first shown.
+  EXPECT_EQ(used->model()->count(), 0);
+}
+
+TEST_F(TopLayout, DraggingTheFingerRightBringsTheUsedScene) {
+  QQuickWindow* w = harness_->window();
+  const QPoint from(60, w->height() / 2);
+  QTest::mousePress(w, Qt::LeftButton, {}, from);
+  for (int x = 70; x <= 260; x += 10) {
+    QTest::mouseMove(w, QPoint(x, from.y()));
+    harness_->Step(16);
+  }
+  // The Used panel follows the finger on the left.
+  ScenePanel* prev = harness_->sc().ScenePrevRT();
+  ASSERT_NE(prev, nullptr);
+  EXPECT_TRUE(prev->visible());
+  EXPECT_GT(harness_->sc().SceneCurrentRT()->x(), 0);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(260, from.y()));
+  harness_->Release();
+  harness_->Step(100);
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Used);
+  ScreenTop* used = screenOf(harness_->sc().SceneCurrentRT());
+  ASSERT_NE(used, nullptr);
+  EXPECT_EQ(used->model()->count(), 1);
+}
+
+TEST_F(TopLayout, AnUpwardDragScrollsTheListAndLeavesThePanelsAlone) {
+  auto& info = AppInfo::instance();
+  for (int i = 3; i < 30; ++i) info.AvailableTickets << ticket(QStringLiteral("N%1").arg(i), i);
+  ScreenTop* top = screenOf(harness_->sc().SceneCurrentRT());
+  top->ReList();
+  harness_->Step(100);
+  QQuickWindow* w = harness_->window();
+  const QPoint from(w->width() / 2, w->height() - 80);
+  QTest::mousePress(w, Qt::LeftButton, {}, from);
+  for (int dy = 10; dy <= 400; dy += 10) {
+    QTest::mouseMove(w, QPoint(from.x(), from.y() - dy));
+    harness_->Step(16);
+  }
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(from.x(), from.y() - 400));
+  harness_->Step(500);
+  EXPECT_GT(top->listView->property("contentY").toDouble() - top->listView->property("originY").toDouble(),
+            100);
+  EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
+  EXPECT_FALSE(harness_->sc().ScenePrevRT()->visible());
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Top);
+}
