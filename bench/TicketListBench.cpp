@@ -224,3 +224,17 @@ BENCHMARK(BM_SimdjsonParseFloor)->Arg(5000)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
+
+namespace {
+// Read and merge without the save, to see how the refresh divides.
+void BM_ReadAndMergeTicketList(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const QByteArray& text = AnswerText(n);
+  AppInfo& info = StoreWith(n);
+  for (auto _ : state) {
+    API::Response answer = Parse(text);
+    TicketMerge::MergeAvailableTicketAnswer(info, answer, nullptr);
+  }
+}
+BENCHMARK(BM_ReadAndMergeTicketList)->Arg(5000)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -15,7 +15,8 @@
 // Reading is tolerant: a value of the wrong kind (a number that does not fit
 // 32 bits, a string where a number belongs, an object where a list belongs)
 // leaves that field at its initial value and reports one line naming the
-// field; it never fails the record. Null leaves the initial value silently.
+// field; it never fails the record. Null leaves the initial value (and is
+// reported when a list was expected).
 // Unknown keys are ignored.
 
 #include <QByteArray>
@@ -48,10 +49,28 @@ using IssueSink = std::function<void(const QString& line)>;
 void SetIssueSink(IssueSink sink);  // an empty sink restores the default
 void ReportIssue(std::string_view record, std::string_view key, const char* problem);
 
-// Which field is being read, for the issue line ("ResponseTicket.price").
+// Texts repeat across the records of one document (the tickets of one
+// performance share its name, venue and notices): each distinct text is
+// decoded once and the records share it, which also makes freeing them cheap.
+class TextPool {
+ public:
+  QString text(const char* data, size_t size) {
+    if (size == 0) return QString::fromUtf8(data, 0);
+    auto [it, fresh] = pool_.try_emplace(std::string_view(data, size));
+    if (fresh) it->second = QString::fromUtf8(data, static_cast<qsizetype>(size));
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, QString> pool_;  // views into the parsed document
+};
+
+// Which field is being read, for the issue line ("ResponseTicket.price"),
+// and the text pool of the document being read (may be null).
 struct Where {
   std::string_view record;
   std::string_view key;
+  TextPool* texts = nullptr;
   void issue(const char* problem) const { ReportIssue(record, key, problem); }
 };
 
@@ -86,11 +105,12 @@ class Table {
     return &fields_[it->second];
   }
 
-  void readInto(R& record, const Value& object) const {
+  void readInto(R& record, const Value& object, TextPool* texts = nullptr) const {
     size_t cursor = 0;
     for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
       const std::string_view key(m->name.GetString(), m->name.GetStringLength());
-      if (const Field<R>* field = find(key, cursor)) field->read(record, m->value, Where{name_, field->key});
+      if (const Field<R>* field = find(key, cursor))
+        field->read(record, m->value, Where{name_, field->key, texts});
     }
     if (afterRead_) afterRead_(record);
   }
@@ -153,9 +173,10 @@ struct Codec<bool> {
 
 template <>
 struct Codec<QString> {
-  static bool read(QString& out, const Value& v, const Where&) {
+  static bool read(QString& out, const Value& v, const Where& where) {
     if (!v.IsString()) return false;
-    out = QString::fromUtf8(v.GetString(), static_cast<qsizetype>(v.GetStringLength()));
+    out = where.texts ? where.texts->text(v.GetString(), v.GetStringLength())
+                      : QString::fromUtf8(v.GetString(), static_cast<qsizetype>(v.GetStringLength()));
     return true;
   }
   static void write(const QString& value, Writer& w) {
@@ -166,9 +187,9 @@ struct Codec<QString> {
 
 template <Record R>
 struct Codec<R> {
-  static bool read(R& out, const Value& v, const Where&) {
+  static bool read(R& out, const Value& v, const Where& where) {
     if (!v.IsObject()) return false;
-    R::JsonFields().readInto(out, v);
+    R::JsonFields().readInto(out, v, where.texts);
     return true;
   }
   static void write(const R& value, Writer& w) { R::JsonFields().write(value, w); }
@@ -235,6 +256,14 @@ struct Codec<QList<T>> {
   }
 };
 
+// Lists, also those whose presence is kept apart.
+template <class T>
+struct IsList : std::false_type {};
+template <class T>
+struct IsList<QList<T>> : std::true_type {};
+template <class T>
+struct IsList<std::optional<QList<T>>> : std::true_type {};
+
 template <class>
 struct MemberOf;
 template <class R, class T>
@@ -249,7 +278,11 @@ Field<typename MemberOf<decltype(Member)>::Owner> MakeField(std::string_view key
   using T = typename MemberOf<decltype(Member)>::Type;
   return Field<R>{key,
                   [](R& record, const Value& value, const Where& where) {
-                    if (value.IsNull()) return;  // null means "not given": keep the initial value
+                    if (value.IsNull()) {  // null means "not given": keep the initial value
+                      if constexpr (IsList<T>::value)
+                        where.issue("null where a list belongs, initial value kept");
+                      return;
+                    }
                     T fresh{};
                     if (Codec<T>::read(fresh, value, where)) {
                       record.*Member = std::move(fresh);
@@ -274,7 +307,8 @@ bool Parse(const char* data, size_t size, R& out) {
   doc.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
   if (doc.HasParseError() || !doc.IsObject()) return false;
   R fresh{};
-  R::JsonFields().readInto(fresh, doc);
+  TextPool texts;
+  R::JsonFields().readInto(fresh, doc, &texts);
   out = std::move(fresh);
   return true;
 }

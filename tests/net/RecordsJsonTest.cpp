@@ -119,6 +119,8 @@ TEST(RecordsJson, WrongKindsKeepTheInitialValueAndNameTheField) {
       {"performance_name", "{}", true, [](const auto& t) { return t.performance_name.isEmpty(); }},
       {"invitation", "{}", true, [](const auto& t) { return t.invitation.isEmpty(); }},
       {"popup", "7", true, [](const auto& t) { return t.popup.isEmpty(); }},
+      {"popup", "null", true, [](const auto& t) { return t.popup.isEmpty(); }},
+      {"fellow", "\"none\"", true, [](const auto& t) { return t.fellow.isEmpty(); }},
       {"popup", R"([1, {"id":"P2"}, "x"])", true,
        [](const auto& t) { return t.popup.size() == 1 && t.popup[0].id == "P2"; }},
       {"passphrase_img", R"(["a", 3])", true,
@@ -432,4 +434,16 @@ TEST(PopupDerived, TimingThatIsNoNumberShowsAtBothTimes) {
     p.timing_to_display = QString::fromLatin1(text);
     EXPECT_EQ(p.TimingToDisplay(), timing) << text;
   }
+}
+
+TEST(RecordsJson, RepeatedTextsAreSeparateValuesForTheirRecords) {
+  API::Response answer;
+  ASSERT_TRUE(
+      Json::Parse(QByteArray(R"({"data":{"ticket":[{"performance_name":"同じ公演","reservation_no":"A"},
+                                      {"performance_name":"同じ公演","reservation_no":"B"}]}})"),
+                  answer));
+  auto& tickets = *answer.data.ticket;
+  tickets[0]->performance_name += QStringLiteral(" (変更)");
+  EXPECT_EQ(tickets[1]->performance_name, QStringLiteral("同じ公演"));
+  EXPECT_EQ(tickets[0]->performance_name, QStringLiteral("同じ公演 (変更)"));
 }
