@@ -68,7 +68,7 @@ class TopBench {
     TimeSource::install(&clock_);
     RegisterTicketTypes();
     AppInfo::Unload();
-    AppInfo::SetDataDir(dir_.path());
+    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
     AppInfo::instance().LoginTel = kMe;
     AppInfo::instance().AvailableTickets = makeTickets(n);
     AppInfo::instance().IsDisplayedTopBatchHint = AppInfo::instance().IsDisplayedTopSingleHint = true;

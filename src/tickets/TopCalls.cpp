@@ -156,7 +156,12 @@ void ShowInfoDistribureOrReturn(bool own) {
       PinoEnums::PopupHierarchy::Default);
 }
 
-void ShowNewsScreen(const APIRecords::ResponseNews&, PinoEnums::PopupHierarchy) {}
+void ShowNewsScreen(const APIRecords::ResponseNews& news, PinoEnums::PopupHierarchy hierarchy) {
+  // The news popup proper (its link buttons) is not built yet: title and text
+  // in an information dialog of the same precedence.
+  if (auto* p = popups())
+    p->ShowInfoScreen(news.title, news.text, ScreenInfo::CLOSE_ONLY, {}, {}, true, {}, {}, hierarchy);
+}
 
 void ShowContactAgreementScreen() {}
 

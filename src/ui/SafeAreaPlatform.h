@@ -1,7 +1,7 @@
 #pragma once
 // Where the display's insets come from: the height of the status bar (or the
 // notch) at the top and the inset of the home indicator at the bottom, in
-// window pixels. The desktop simulator reports a notched phone; tests install
+// window pixels. By default they come from the platform bindings; tests install
 // their own values.
 
 class SafeAreaPlatform {
@@ -15,11 +15,12 @@ class SafeAreaPlatform {
   static void install(const SafeAreaPlatform* source);
 };
 
-// A notched phone in portrait: 47 px status bar, 34 px home indicator.
+// The platform bindings' insets (the desktop simulator's device profile: a
+// notched phone in portrait unless the profile says otherwise).
 class DesktopSafeArea : public SafeAreaPlatform {
  public:
-  double StatusBarHeight() const override { return 47; }
-  double SafeAreaBottom() const override { return 34; }
+  double StatusBarHeight() const override;
+  double SafeAreaBottom() const override;
 };
 
 // Fixed values (tests, device profiles).

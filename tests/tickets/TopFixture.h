@@ -71,12 +71,12 @@ class TopTest : public testing::Test {
   void SetUp() override {
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // most tests list stored data; launch tests set it
-    sc_ = std::make_unique<ScreenController>();
-    PopupStack::Install(*sc_);
     // A fresh state file per test, in a folder of the test's own.
     dataDir_ = std::make_unique<QTemporaryDir>();
     AppInfo::Unload();
-    AppInfo::SetDataDir(dataDir_->path());
+    AppInfo::SetDataDir(dataDir_->filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
+    sc_ = std::make_unique<ScreenController>();
+    PopupStack::Install(*sc_);
     auto& info = AppInfo::instance();
     info.LoginTel = kMe;
     info.AvailableTickets.clear();

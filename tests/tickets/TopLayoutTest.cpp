@@ -33,7 +33,7 @@ class TopLayout : public testing::Test {
   void SetUp() override {
     RegisterTicketTypes();
     AppInfo::Unload();
-    AppInfo::SetDataDir(dir_.path());
+    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
     auto& info = AppInfo::instance();
     info.LoginTel = QStringLiteral("09012345678");
     info.AvailableTickets = {ticket("A", 0), ticket("B", 1), ticket("C", 2)};

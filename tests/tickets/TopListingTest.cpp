@@ -211,3 +211,45 @@ TEST_F(TopListing, UnreadableStartTimesCompareEqual) {
   EXPECT_LT(ScreenTop::SortByDate(c, d, 0), 0);
   EXPECT_GT(ScreenTop::SortByDate(c, d, 1), 0);
 }
+
+TEST_F(TopListing, StartupNewsPopupsShowOnceForUnopenedItemsFlaggedOne) {
+  struct Case {
+    const char* flag;
+    bool opened;
+    bool shown;
+  };
+  for (const Case& c : {Case{"1", false, true}, Case{"1", true, false}, Case{"0", false, false},
+                        Case{"x", false, false}, Case{"", false, false}}) {
+    SCOPED_TRACE(c.flag);
+    TearDown();
+    SetUp();
+    APIRecords::ResponseNews item;
+    item.id = 5;
+    item.title = QStringLiteral("メンテナンスのお知らせ");
+    item.popup_display_flag = QString::fromLatin1(c.flag);
+    item.isOpened = c.opened;
+    AppInfo::instance().News = {item};
+    auto s = makeScreen();
+    EXPECT_TRUE(s->newsVisible());
+    EXPECT_EQ(visibleTitle() == item.title, c.shown);
+    EXPECT_EQ(AppInfo::instance().News[0].isOpened, c.opened || c.shown);
+    EXPECT_FALSE(ScreenTop::AtStartNewsPopup);
+    if (visiblePopup()) sc_->popupStack->HideInfoScreen();
+    s->ReList();  // no second start-up popup
+    EXPECT_EQ(visiblePopup(), nullptr);
+  }
+}
+
+TEST_F(TopListing, TappingANewsCellMarksItReadAndOpensIt) {
+  APIRecords::ResponseNews item;
+  item.id = 1;
+  item.title = QStringLiteral("アプリを更新しました");
+  AppInfo::instance().News = {item};
+  auto s = makeScreen();
+  ASSERT_TRUE(s->news()[0].toMap().value(QStringLiteral("unread")).toBool());
+  s->NewsTap(0);
+  EXPECT_TRUE(AppInfo::instance().News[0].isOpened);
+  EXPECT_FALSE(s->news()[0].toMap().value(QStringLiteral("unread")).toBool());
+  EXPECT_EQ(visibleTitle(), item.title);
+  s->NewsTap(7);  // out of range: nothing
+}

@@ -98,7 +98,7 @@ struct Scenario {
 bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   QTemporaryDir data;
   AppInfo::Unload();
-  AppInfo::SetDataDir(data.path());
+  AppInfo::SetDataDir(data.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
   auto& info = AppInfo::instance();
   info.LoginTel = kMe;
   info.SessionId = QStringLiteral("demo");
@@ -116,9 +116,6 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   if (!h.window()) return false;
   h.window()->resize(size);
   QCoreApplication::processEvents();
-  // The scene layer lives under the window object, not its content item.
-  if (auto* sceneParent = h.window()->findChild<QQuickItem*>(QStringLiteral("SceneParent")))
-    h.sc().AttachCanvas(h.window(), qmlEngine(h.window()), sceneParent);
   if (s.unknownDeepLink) {
     h.sc().UnivLinksExAppCode = QStringLiteral("unknownapp");
     h.sc().UnivLinksDoJudge = true;
@@ -131,13 +128,6 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
     h.Step(600);
   }
   h.Step(2000);  // balloons jump in after a second
-  if (qEnvironmentVariableIsSet("TOP_SHOTS_DEBUG")) {
-    qInfo() << h.window() << h.window()->contentItem()->childItems();
-    auto* sp = h.window()->contentItem()->findChild<QQuickItem*>(QStringLiteral("SceneParent"));
-    if (sp)
-      for (QQuickItem* c : sp->childItems())
-        qInfo() << c << c->isVisible() << c->x() << c->y() << c->width() << c->height();
-  }
   const QImage image = h.window()->grabWindow();
   const QString file = QDir(outDir).filePath(QStringLiteral("top-%1-%2x%3.png")
                                                  .arg(QString::fromLatin1(s.name))
