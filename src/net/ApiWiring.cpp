@@ -107,6 +107,17 @@ void Install(ScreenController& sc, API& api) {
     if (client) LoadErrorMessageTexts(*client, AppInfo::instance());
   };
   sc.ops.IsProductionEndpoint = [] { return API::InProduction(); };
+  // The scene controller's own refreshes (UpdateData, UpdateTicketData) fetch
+  // the ticket lists through the client.
+  sc.ops.GetTicketData = [client](bool isUsed, std::function<void(int)> cb) {
+    if (!client) return cb(501);
+    client->GetTicketData(isUsed, [cb](const API::Response& r) { cb(r.status_cd); });
+  };
+  sc.ops.GetAvailableTicketData = [client](std::function<void(int)> cb) {
+    if (!client) return cb(501);
+    client->GetAvailableTicketData([cb](const API::Response& r) { cb(r.status_cd); });
+  };
+  sc.ops.HasCurrentTicket = [] { return AppInfo::instance().CurrentTicket != nullptr; };
 }
 
 }  // namespace ApiWiring

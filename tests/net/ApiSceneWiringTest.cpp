@@ -4,12 +4,15 @@
 // dialog there.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "NetTestSupport.h"
 #include "core/PinoDateTime.h"
 #include "core/PopupStack.h"
 #include "core/ScreenInfo.h"
 #include "core/ServerClock.h"
 #include "net/ApiWiring.h"
+#include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 
 using nettest::RunUntil;
@@ -68,3 +71,26 @@ TEST_F(ApiSceneWiringTest, VersionAnswerSetsTheServerClock) {
 }
 
 }  // namespace
+
+TEST_F(ApiSceneWiringTest, SceneControllerRefreshFetchesTheTicketListsThroughTheClient) {
+  QTemporaryDir data;
+  AppInfo::Unload();
+  AppInfo::SetDataDir(data.filePath(QStringLiteral("files")));
+  AppInfo::instance().LoginTel = QString::fromLatin1(DevService::DemoTel);
+  AppInfo::instance().SessionId = DemoSession();
+  struct Case {
+    bool used;
+    const char* action;
+  };
+  for (const Case& c : {Case{false, "ticket/list/unused"}, Case{true, "ticket/list/used"}}) {
+    server_->ClearRequests();
+    int status = -1;
+    harness_->sc().UpdateData(c.used, [&](int s) { status = s; });
+    ASSERT_TRUE(RunUntil([&] { return status != -1; }));
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(RequestedActions().contains(QString::fromLatin1(c.action)));
+  }
+  EXPECT_FALSE(AppInfo::instance().AvailableTickets.isEmpty());
+  EXPECT_EQ(stack_->currentLoadingScreen(), nullptr);
+  AppInfo::Unload();
+}
