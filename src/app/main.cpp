@@ -159,7 +159,14 @@ int main(int argc, char** argv) {
   DesktopPlatform platform(profile);
   PlatformBackend::install(&platform);
   AppLifecycle::instance().setLaunchUrl(options.link);
-  AppInfo::SetDataDir(dataDir);
+  // The store keeps its key and data files in the folder "local" beside its
+  // data directory. A directory named on the command line (or the demo's) must
+  // hold all of a run's state, so the store's directory is DIR/files there and
+  // its files land in DIR/local rather than in a folder shared by DIR's siblings.
+  const bool ownDataDir = !demoDataDir.isEmpty() || !options.dataDir.isEmpty();
+  const QString storeDir = ownDataDir ? QDir(dataDir).filePath(QStringLiteral("files")) : dataDir;
+  if (!QDir().mkpath(storeDir)) return fail(QStringLiteral("cannot use the data directory %1").arg(storeDir));
+  AppInfo::SetDataDir(storeDir);
 #if TESSERA_DEV_OPTIONS
   // The demo holder is signed in the way the developer login stores one.
   if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);

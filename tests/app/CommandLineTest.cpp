@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
@@ -112,4 +113,15 @@ TEST(TesseraProcess, ScreenshotIsAPngOfTheWindow) {
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(390, 844));
+}
+
+// Runs on sibling data directories must not share a signed-in state.
+TEST(TesseraProcess, StateStaysInsideTheDataDirectoryGiven) {
+  QTemporaryDir dir;
+  const QString data = dir.filePath("data");
+  const ProcessRun r = RunTessera({"--data-dir", data, "--exit-after", "1"});
+  ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+  EXPECT_TRUE(QFileInfo::exists(data + "/local/.k3.dat"));
+  EXPECT_TRUE(QFileInfo::exists(data + "/local/.app_data6j.dat"));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("local")));
 }

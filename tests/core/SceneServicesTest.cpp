@@ -284,7 +284,9 @@ TEST(DeepLink, DebugLinesTellNoLinkFromALinkWithoutCode) {
   SceneHarness h(SignedIn());
   h.Start();
   QStringList lines;
-  QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::written,
+  // The log outlives this test: the listener goes with `listening`, before `lines`.
+  QObject listening;
+  QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::written, &listening,
                    [&](const QString& l) { lines << l; });
   h.sc().ShowDebugScreenLogExAppCode();
   h.sc().StartUpByUniversalLinks(kLink + "?x=1", false);

@@ -30,12 +30,16 @@ Item {
             id: text
             x: 48
             anchors.verticalCenter: parent.verticalCenter
+            // The extra line height sits below each line; shift by half of it so
+            // the glyphs, not the line boxes, are centred beside the close mark.
+            anchors.verticalCenterOffset: metrics.height * (lineHeight - 1) / 2
             width: card.width - 48 - 104
             horizontalAlignment: Text.AlignLeft
             // The leading line break spaces the text within the original card; a
             // centred card needs no such spacing.
             text: root.dialog.message.replace(/^\n/, "")
         }
+        FontMetrics { id: metrics; font: text.font }
         CloseButton {
             anchors.verticalCenter: parent.verticalCenter
             anchors.right: parent.right
