@@ -8,6 +8,7 @@
 #include "net/API.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AppInfo.h"
+#include "ui/OptionsScreen.h"
 
 namespace TopCalls {
 
@@ -167,7 +168,14 @@ void ShowContactAgreementScreen() {}
 
 void ShowCustomerDatAgreementScreen() {}
 
-void ShowOptionsScreen(const QString&, const QString&, bool, bool, bool) {}
+void ShowOptionsScreen(const QString& externalAppName, const QString& externalAppUrl, bool optionDistribution,
+                       bool optionResale, bool optionDetail) {
+  auto* p = popups();
+  if (!p) return;
+  auto* options = p->CreatePopup<OptionsScreen>();
+  p->AddPopupScreen(options, PinoEnums::PopupHierarchy::Default);
+  options->Show(externalAppName, externalAppUrl, optionDistribution, optionResale, optionDetail);
+}
 
 // ----------------------------------------------------- organisers' popups, resale
 

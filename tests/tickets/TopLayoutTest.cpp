@@ -130,3 +130,20 @@ TEST_F(TopLayout, AnUpwardDragScrollsTheListAndLeavesThePanelsAlone) {
   EXPECT_FALSE(harness_->sc().ScenePrevRT()->visible());
   EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Top);
 }
+
+TEST_F(TopLayout, OptionButtonOpensTheOptionsPopup) {
+  ScreenTop* top = screenOf(harness_->sc().SceneCurrentRT());
+  PerformanceItem* cell = top->model()->cellAt(0);
+  ASSERT_NE(cell, nullptr);
+  cell->OptionDetail = true;
+  cell->OptionClick();
+  harness_->Step(200);
+  auto* popup = harness_->sc().popupStack->VisiblePopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->property("shown3").toBool());
+  EXPECT_FALSE(popup->property("shown0").toBool());
+  // Its layout is in the popup layer.
+  auto* layer = harness_->window()->findChild<QQuickItem*>(QStringLiteral("PopupLayer"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_FALSE(layer->childItems().isEmpty());
+}

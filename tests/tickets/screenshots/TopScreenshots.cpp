@@ -93,6 +93,7 @@ struct Scenario {
   Wire::TicketList available, used;
   MarouScene scene;
   bool unknownDeepLink = false;
+  bool options = false;
 };
 
 bool shoot(const Scenario& s, QSize size, const QString& outDir) {
@@ -126,6 +127,14 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   if (s.scene == MarouScene::Used) {
     h.sc().BackScene(true);
     h.Step(600);
+  }
+  if (s.options) {
+    if (auto* top = qobject_cast<ScreenTop*>(h.sc().SceneCurrentRT()->screen()))
+      for (PerformanceItem* cell : top->model()->cells())
+        if (cell->optionVisible) {
+          cell->OptionClick();
+          break;
+        }
   }
   h.Step(2000);  // balloons jump in after a second
   const QImage image = h.window()->grabWindow();
@@ -163,6 +172,7 @@ int main(int argc, char** argv) {
       {"used", demoAvailable(), demoUsed(), MarouScene::Used},
       {"empty", {}, {}, MarouScene::Top},
       {"deeplink-unknown", demoAvailable(), {}, MarouScene::Top, true},
+      {"options", demoAvailable(), {}, MarouScene::Top, false, true},
   };
   bool ok = true;
   for (const Scenario& s : scenarios)

@@ -1,0 +1,57 @@
+#include "ui/OptionsScreen.h"
+
+#include "core/LanguageContoller.h"
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "platform/BindingAndroidIos.h"
+
+OptionsScreen::OptionsScreen(PopupStack* stack) : PopupScreen(stack) {
+  for (int i = 0; i < 4; ++i)
+    titles_[i] = LanguageContoller::Get(QStringLiteral("TopOptionBtnTilte%1").arg(i));
+}
+
+QUrl OptionsScreen::templateUrl() const {
+  return QUrl(QStringLiteral("qrc:/qml/ui/OptionsScreen.qml"));
+}
+
+void OptionsScreen::Show(const QString& externalAppName, const QString& externalAppUrl,
+                         bool optionDistribution, bool optionResale, bool optionDetail) {
+  externalAppUrl_ = externalAppUrl;
+  shown_[0] = !externalAppName.isEmpty() && !externalAppUrl.isEmpty();
+  if (shown_[0]) titles_[0] = externalAppName + QStringLiteral("へ");
+  shown_[1] = optionDistribution;
+  shown_[2] = optionResale;
+  shown_[3] = optionDetail;
+  Q_EMIT changed();
+  PopupScreen::Show({});
+}
+
+int OptionsScreen::shownCount() const {
+  int n = 0;
+  for (bool s : shown_) n += s ? 1 : 0;
+  return n;
+}
+
+double OptionsScreen::extraHeight() const {
+  const int n = shownCount();
+  return n >= 3 ? (n - 2) * ButtonRowHeight : 0.0;
+}
+
+void OptionsScreen::OptionTapped(int index) {
+  if (!shown(index) || isClosing()) return;
+  switch (index) {
+    case 0:
+      BindingAndroidIos::OpenURL(externalAppUrl_);
+      break;
+    case 1:
+    case 3:
+      if (ScreenController::exists())
+        ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true);
+      break;
+    case 2:
+      // The resale site's sign-in belongs to the resale popups, not built yet.
+      if (auto* s = stack()) s->Log(QStringLiteral("OptionsScreen: resale site not available"));
+      break;
+  }
+  Close();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The options a performance cell offers: the external app, handing companion
+// tickets out, the resale site and the detail screen. A fading popup; the
+// dialog grows by one button row for every shown button beyond two.
+
+#include <QString>
+
+#include "core/PopupScreen.h"
+
+class OptionsScreen : public PopupScreen {
+  Q_OBJECT
+  Q_PROPERTY(QString title0 READ title0 NOTIFY changed)
+  Q_PROPERTY(QString title1 READ title1 NOTIFY changed)
+  Q_PROPERTY(QString title2 READ title2 NOTIFY changed)
+  Q_PROPERTY(QString title3 READ title3 NOTIFY changed)
+  Q_PROPERTY(bool shown0 READ shown0 NOTIFY changed)
+  Q_PROPERTY(bool shown1 READ shown1 NOTIFY changed)
+  Q_PROPERTY(bool shown2 READ shown2 NOTIFY changed)
+  Q_PROPERTY(bool shown3 READ shown3 NOTIFY changed)
+  Q_PROPERTY(double extraHeight READ extraHeight NOTIFY changed)
+ public:
+  static constexpr double ButtonRowHeight = 48;
+
+  explicit OptionsScreen(PopupStack* stack);
+  QUrl templateUrl() const override;
+
+  // Button 0 needs both the app's name and its address.
+  void Show(const QString& externalAppName, const QString& externalAppUrl, bool optionDistribution,
+            bool optionResale, bool optionDetail);
+  Q_INVOKABLE void OptionTapped(int index);
+
+  QString title0() const { return titles_[0]; }
+  QString title1() const { return titles_[1]; }
+  QString title2() const { return titles_[2]; }
+  QString title3() const { return titles_[3]; }
+  bool shown0() const { return shown_[0]; }
+  bool shown1() const { return shown_[1]; }
+  bool shown2() const { return shown_[2]; }
+  bool shown3() const { return shown_[3]; }
+  bool shown(int i) const { return i >= 0 && i < 4 && shown_[i]; }
+  int shownCount() const;
+  // How much taller than its rest size the dialog is (and how much lower the close button).
+  double extraHeight() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QString titles_[4];
+  bool shown_[4] = {false, false, false, false};
+  QString externalAppUrl_;
+};
