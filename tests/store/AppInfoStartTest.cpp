@@ -451,3 +451,100 @@ TEST(AppInfoStart, OnIosTheHiddenFirstJsonFilesStayInTheDataDirectory) {
   EXPECT_TRUE(files.Save("{}").isEmpty());
   EXPECT_EQ(files.DecryptText(ReadBytes(box.d(".app_data5j.dat")), nullptr), QByteArray("{}"));
 }
+
+// ---- key material and the logs ----
+
+namespace {
+
+QStringList& capturedLog() {
+  static QStringList lines;
+  return lines;
+}
+
+// Every line of the platform log while it lives; each line is also handed on,
+// so the harness still fails a test on an unexpected warning.
+class PlatformLogCapture {
+ public:
+  PlatformLogCapture() {
+    capturedLog().clear();
+    previous() =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+          capturedLog() << msg;
+          if (previous()) previous()(type, context, msg);
+        });
+  }
+  ~PlatformLogCapture() { qInstallMessageHandler(previous()); }
+
+ private:
+  static QtMessageHandler& previous() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+  }
+};
+
+// The texts that would give the key away: both strings, as they are and as
+// the key file holds them.
+QStringList keyTexts(const KeyMaterial& m) {
+  return {m.key, m.salt, JCaesar(m.key, KeyFile::ShiftA()), JCaesar(m.salt, KeyFile::ShiftB())};
+}
+
+}  // namespace
+
+TEST(AppInfoStart, NoStartLogsTheKeyMaterial) {
+  struct Case {
+    const char* name;
+    std::function<void(StoreSandbox&)> arrange;
+  };
+  const QByteArray legacyData = ReadBytes(FixturePath(QStringLiteral("generations/app_data4.dat")));
+  const Case cases[] = {
+      {"clean device", [](StoreSandbox&) {}},
+      {"restart", [](StoreSandbox& box) { box.start(); }},
+      {"data file under another key",
+       [](StoreSandbox& box) {
+         box.writeKey(box.keyPath(), FixtureKey());
+         WriteBytes(
+             box.dataPath(),
+             StateCipher::toBase64(
+                 StateCipher::derive(FixtureLegacyKey()).encrypt(GoldenRecord().ToJsonText()).value()));
+       }},
+      {"unreadable key file",
+       [](StoreSandbox& box) {
+         box.start();
+         WriteBytes(box.keyPath(), KeyFile::Format(FixtureKey()).toUtf8().left(50));
+       }},
+      {"first JSON generation",
+       [](StoreSandbox& box) { installGenerationFixtures(box, "k2.dat", "app_data5j.dat"); }},
+      {"legacy generation",
+       [&](StoreSandbox& box) {
+         box.writeKey(box.d("k.dat"), FixtureLegacyKey());
+         WriteBytes(box.d("app_data4.dat"), legacyData);
+       }},
+      {"damaged legacy file",
+       [&](StoreSandbox& box) {
+         box.writeKey(box.d("k.dat"), FixtureLegacyKey());
+         WriteBytes(box.d("app_data4.dat"), legacyData.left(legacyData.size() - 16));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualClockScope clock;
+    StoreSandbox box;
+    c.arrange(box);
+    QStringList debugLines;
+    AppInfo::seams().debugLog = [&](const QString& line) { debugLines << line; };
+    QStringList lines;
+    {
+      PlatformLogCapture capture;
+      box.start();
+      lines = capturedLog();
+    }
+    ASSERT_FALSE(lines.isEmpty()) << "the start logs nothing, so this proves nothing";
+    lines << AppInfo::Files().LogKeyAndDat() << debugLines;
+    const auto current = KeyFile::Parse(QString::fromUtf8(ReadBytes(box.keyPath())));
+    ASSERT_TRUE(current);
+    QStringList secrets = keyTexts(*current) + keyTexts(FixtureKey()) + keyTexts(FixtureLegacyKey());
+    for (const QString& line : lines)
+      for (const QString& secret : secrets)
+        EXPECT_FALSE(line.contains(secret)) << "line: " << line.toStdString();
+  }
+}
