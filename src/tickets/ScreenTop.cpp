@@ -764,7 +764,7 @@ void ScreenTop::CheckPerformancePopupAtStatup() {
   const QDateTime today = Etc::DateTimeToday();
   for (const TicketPtr& t : available) {
     if (!t || !PerformanceItem::IsOwn(*t, tel) || t->user_info_flag != 1) continue;
-    if (!IsIncludingUntilPerformanceEnd(*t, today) || !TopCalls::NotDistributed(*t)) continue;
+    if (!IsIncludingUntilPerformanceEnd(*t, today) || !PinoExtensions::NotDistributed(*t)) continue;
     TopCalls::ShowPerformancePopupScreen(t, true);
   }
 }
