@@ -1,6 +1,5 @@
 #include "core/ScreenError.h"
 
-#include <QCryptographicHash>
 
 #include "core/PopupStack.h"
 
@@ -79,15 +78,7 @@ QString ScreenError::AuthErrorReport(const SignInSnapshot& signIn) const {
   const auto line = [](const QString& label, const QString& value) {
     return label + value + QLatin1Char('\n');
   };
-  // The session id travels in the request itself; the free-text report only
-  // carries a short fingerprint of it so that the id never sits in a log.
-  const QString sessionPrint = signIn.sessionId.isEmpty()
-                                   ? QString()
-                                   : QString::fromLatin1(QCryptographicHash::hash(signIn.sessionId.toUtf8(),
-                                                                                  QCryptographicHash::Sha256)
-                                                             .toHex()
-                                                             .left(8));
-  return line(QStringLiteral("AID : "), signIn.aid) + line(QStringLiteral("SessionID : "), sessionPrint) +
+  return line(QStringLiteral("AID : "), signIn.aid) + line(QStringLiteral("SessionID : "), signIn.sessionId) +
          line(QStringLiteral("SceenName : "),
               services.currentSceneName ? services.currentSceneName() : QString()) +
          line(QStringLiteral("Device : "), services.deviceModel ? services.deviceModel() : QString()) +

@@ -318,9 +318,10 @@ bool Parse(const QByteArray& text, R& out) {
 }
 
 // Reads a record from an already parsed value (for readers of bigger files).
+// A text pool, when given, must not outlive the document.
 template <Record R>
-void ReadValue(const Value& object, R& out) {
-  if (object.IsObject()) R::JsonFields().readInto(out, object);
+void ReadValue(const Value& object, R& out, TextPool* texts = nullptr) {
+  if (object.IsObject()) R::JsonFields().readInto(out, object, texts);
 }
 
 template <Record R>
