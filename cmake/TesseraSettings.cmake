@@ -31,7 +31,7 @@ set(TESSERA_LINK_RESALE_GUIDE_PERIOD "${TESSERA_WEB}/guide/resale/" CACHE STRING
 set(TESSERA_LINK_RESALE_GUIDE_ANNOUNCE "${TESSERA_WEB}/guide/resale-confirm/" CACHE STRING "Resale guide (announcement)")
 set(TESSERA_LINK_TOP_NO_TICKET_0 "${TESSERA_WEB}/guide/first/" CACHE STRING "Empty ticket list help page 0")
 set(TESSERA_LINK_TOP_NO_TICKET_1 "${TESSERA_WEB}/guide/receive/" CACHE STRING "Empty ticket list help page 1")
-set(TESSERA_LINK_TOP_NO_TICKET_2 "${TESSERA_WEB}/faq/no-ticket/" CACHE STRING "Empty ticket list help page 2")
+set(TESSERA_LINK_TOP_NO_TICKET_2 "${TESSERA_WEB}/" CACHE STRING "Empty ticket list link 2: the service home page")
 set(TESSERA_LINK_ERROR_LOG_FAQ "${TESSERA_WEB}/faq/error-report/" CACHE STRING "Error report FAQ")
 set(TESSERA_LINK_CUSTOMER_AGREEMENT_0 "${TESSERA_WEB}/terms/customer-data/" CACHE STRING "Customer-data agreement page 0")
 set(TESSERA_LINK_CUSTOMER_AGREEMENT_1 "${TESSERA_WEB}/terms/privacy/" CACHE STRING "Customer-data agreement page 1")

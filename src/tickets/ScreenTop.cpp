@@ -524,12 +524,7 @@ void ScreenTop::Relayout() {
     afterFrames(1, [this, listing] {
       if (listing != listing_) return;
       TopCalls::HideLoadingScreen();
-      rebuildLayout();
-      afterFrames(1, [this, listing] {
-        if (listing != listing_) return;
-        RelayoutDone = true;
-        Q_EMIT relayoutDone();
-      });
+      rebuildThenReportSettled(listing);
     });
   });
 }
@@ -538,12 +533,18 @@ void ScreenTop::ShortRelayout() {
   const quint64 listing = listing_;
   afterFrames(1, [this, listing] {
     if (listing != listing_) return;
-    rebuildLayout();
-    afterFrames(1, [this, listing] {
-      if (listing != listing_) return;
-      RelayoutDone = true;
-      Q_EMIT relayoutDone();
-    });
+    rebuildThenReportSettled(listing);
+  });
+}
+
+// Rebuilds now and reports the layout settled one frame later, unless a newer
+// listing has started meanwhile.
+void ScreenTop::rebuildThenReportSettled(quint64 listing) {
+  rebuildLayout();
+  afterFrames(1, [this, listing] {
+    if (listing != listing_) return;
+    RelayoutDone = true;
+    Q_EMIT relayoutDone();
   });
 }
 
@@ -764,7 +765,7 @@ void ScreenTop::CheckPerformancePopupAtStatup() {
   const QDateTime today = Etc::DateTimeToday();
   for (const TicketPtr& t : available) {
     if (!t || !PerformanceItem::IsOwn(*t, tel) || t->user_info_flag != 1) continue;
-    if (!IsIncludingUntilPerformanceEnd(*t, today) || !TopCalls::NotDistributed(*t)) continue;
+    if (!IsIncludingUntilPerformanceEnd(*t, today) || !PinoExtensions::NotDistributed(*t)) continue;
     TopCalls::ShowPerformancePopupScreen(t, true);
   }
 }

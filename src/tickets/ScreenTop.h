@@ -139,6 +139,7 @@ class ScreenTop : public MarouScreen {
   void Relayout();
   void ShortRelayout();
   void rebuildLayout();
+  void rebuildThenReportSettled(quint64 listing);
   void ShowExAppError();
   void SetBalloonHint();
   void placeBalloon(PerformanceItem* cell, bool batch);

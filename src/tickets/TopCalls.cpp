@@ -213,19 +213,6 @@ void DebugLog(const QString& line) {
 
 // --------------------------------------------------------- ticket predicates, dates
 
-bool NotDistributed(const Ticket& t) {
-  if (t.invitation_flag != 1) return false;
-  for (const auto& inv : t.invitation) {
-    if (!inv || !inv->invitation_user_tell.isEmpty()) continue;
-    if (inv->status != +APIRecords::EAdmissionStatus::OPEN &&
-        inv->status != +APIRecords::EAdmissionStatus::RESALE_UNSET)
-      continue;
-    if (t.isBundle() && inv->bundle_status == int(PinoEnums::TicketBundleStatus::EXCHANGED)) continue;
-    return true;
-  }
-  return false;
-}
-
 QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p) {
   return Etc::DateTimeParse(p.announce_end_time, QStringLiteral("ResalePeriods.announce_end_time"));
 }

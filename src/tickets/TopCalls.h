@@ -77,8 +77,6 @@ void StartRecordingDetection();
 void DebugLog(const QString& line);
 
 // ---- Ticket predicates and dates
-// Companion seats not yet handed out (the start-up prompt to distribute).
-bool NotDistributed(const Ticket& t);
 QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p);
 // The start time of a standard ticket on its performance day.
 QDateTime ParseStartTime(const Ticket& t);
