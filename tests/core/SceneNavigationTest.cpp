@@ -8,12 +8,6 @@ using History = QList<MarouScene>;
 
 namespace {
 
-SceneHarness::Options SignedIn() {
-  SceneHarness::Options o;
-  o.sessionId = QStringLiteral("sid");
-  return o;
-}
-
 double RestX(SceneHarness& h, int side) {
   return h.sc().SceneCurrentRTOrgX + side * h.sc().SceneLocalWidth;
 }
@@ -40,7 +34,7 @@ TEST(SceneStart, SignedOutOpensThePlatformsSmsLoginAtOnceWithEmptyHistory) {
 }
 
 TEST(SceneStart, SignedInOpensTopWithAHiddenUsedPanelOnItsLeft) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   EXPECT_EQ(h.sc().CurrentScene(), S::Top);
   EXPECT_EQ(h.History(), History({S::Top}));
@@ -55,7 +49,7 @@ TEST(SceneStart, SignedInOpensTopWithAHiddenUsedPanelOnItsLeft) {
 }
 
 TEST(SceneNavigation, BackFromTopSlidesToUsedAndBackAgainSlidesForwardToTop) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   ScenePanel* used = h.sc().ScenePrevRT();
   ScenePanel* top = h.sc().SceneCurrentRT();
@@ -91,7 +85,7 @@ TEST(SceneNavigation, BackFromTopSlidesToUsedAndBackAgainSlidesForwardToTop) {
 }
 
 TEST(SceneNavigation, TopDetailEntryAndTwoBacksReturnToTop) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();
@@ -120,7 +114,7 @@ TEST(SceneNavigation, TopDetailEntryAndTwoBacksReturnToTop) {
 }
 
 TEST(SceneNavigation, ForwardTransitionSlidesTheNewPanelInFromTheRight) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   ScenePanel* top = h.sc().SceneCurrentRT();
   h.sc().ChangeScene(S::Detail, false, true, true);
@@ -151,7 +145,7 @@ TEST(SceneNavigation, RequestsDuringATransitionAreDropped) {
       {"set scene", [](ScreenController& sc) { sc.SetScene(S::Used, true, true); }, nullptr},
   };
   for (const auto& c : cases) {
-    SceneHarness h(SignedIn());
+    SceneHarness h(SceneHarness::SignedIn());
     h.Start();
     h.sc().ChangeScene(S::Detail, false, true, true);
     h.Step(100);
@@ -169,7 +163,7 @@ TEST(SceneNavigation, RequestsDuringATransitionAreDropped) {
 }
 
 TEST(SceneNavigation, MenuJumpFromEntryToTopSlidesBackAndDiscardsTheEntryPanel) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();
@@ -190,7 +184,7 @@ TEST(SceneNavigation, MenuJumpFromEntryToTopSlidesBackAndDiscardsTheEntryPanel) 
 }
 
 TEST(SceneNavigation, MenuJumpToUsedFromDetailLeavesUsedNewestAboveTop) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();
@@ -218,7 +212,7 @@ TEST(SceneNavigation, LoginToTopDropsTheLoginPanelAndPreparesUsed) {
 }
 
 TEST(SceneNavigation, ShowOnlyLoginLeavesTheLoginSceneAsTheOnlyEntry) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();
@@ -230,7 +224,7 @@ TEST(SceneNavigation, ShowOnlyLoginLeavesTheLoginSceneAsTheOnlyEntry) {
 }
 
 TEST(SceneNavigation, AfterTransitionRefreshesTheShownScreenWhenAsked) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeSceneAndUpdateTicketDat = true;
   h.sc().ChangeScene(S::Detail, false, true, true);
@@ -243,7 +237,7 @@ TEST(SceneNavigation, AfterTransitionRefreshesTheShownScreenWhenAsked) {
 }
 
 TEST(SceneNavigation, BackWithReListRebuildsTheDestinationOnceThenClears) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   EXPECT_FALSE(h.sc().BackWithReList);  // the first change clears it
   h.sc().BackWithReList = true;
@@ -257,7 +251,7 @@ TEST(SceneNavigation, BackWithReListRebuildsTheDestinationOnceThenClears) {
 }
 
 TEST(SceneNavigation, LeavingEntryForwardSwitchesFellowApprovalOff) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Entry, false, true, true);
   h.Transition();
@@ -269,7 +263,7 @@ TEST(SceneNavigation, LeavingEntryForwardSwitchesFellowApprovalOff) {
 }
 
 TEST(SceneNavigation, EntryRaisesBrightnessAndLeavingRestoresIt) {
-  SceneHarness::Options o = SignedIn();
+  SceneHarness::Options o = SceneHarness::SignedIn();
   o.profile.screenBrightness = 100;
   o.profile.screenBrightnessMode = 1;
   SceneHarness h(o);
@@ -307,7 +301,7 @@ TEST(BackKey, AnswersInOrderOfPrecedence) {
       {"root", false, W::NoWindow, false, W::NoWindow, 1, true, S::Top},
   };
   for (const auto& c : cases) {
-    SceneHarness h(SignedIn());
+    SceneHarness h(SceneHarness::SignedIn());
     int menuBacks = 0;
     h.sc().ops.IsLoadingShown = [&] { return c.loading; };
     h.sc().ops.HistoryClosePopup = [&] { return c.popup; };
@@ -349,7 +343,7 @@ TEST(DragRelease, ShortDragSnapsBackLongDragCompletesTheBackMove) {
     bool completes;
   };
   for (const Case c : {Case{0.30, false}, Case{0.40, true}}) {
-    SceneHarness h(SignedIn());
+    SceneHarness h(SceneHarness::SignedIn());
     h.Start();
     h.sc().ChangeScene(S::Detail, false, true, true);
     h.Transition();
@@ -383,7 +377,7 @@ TEST(DragRelease, ShortDragSnapsBackLongDragCompletesTheBackMove) {
 }
 
 TEST(DragRelease, BackTowardsEntryWithDuePreEntryPopupsSnapsBackAndShowsThem) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   std::function<void()> onConfirm;
   h.sc().ops.RaisePreEnterPopups = [&](std::function<void()> change) {
     onConfirm = std::move(change);
@@ -410,7 +404,7 @@ TEST(DragRelease, BackTowardsEntryWithDuePreEntryPopupsSnapsBackAndShowsThem) {
 }
 
 TEST(DragRelease, LeftDragOnEntryRevealsDetailAndPushesIt) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Entry, false, true, true);
   h.Transition();
@@ -429,7 +423,7 @@ TEST(DragRelease, LeftDragOnEntryRevealsDetailAndPushesIt) {
 }
 
 TEST(DragRelease, NothingToRevealReturnsThePanelAndClearsTheGuard) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();

@@ -10,11 +10,6 @@ using S = MarouScene;
 using History = QList<MarouScene>;
 
 namespace {
-SceneHarness::Options SignedIn() {
-  SceneHarness::Options o;
-  o.sessionId = QStringLiteral("sid");
-  return o;
-}
 const QString kLink = QStringLiteral("https://app.tessera-ticket.jp/ulink/app.html");
 }  // namespace
 
@@ -44,7 +39,7 @@ TEST(DeepLink, ReadsTheExternalApplicationCode) {
 }
 
 TEST(DeepLink, LaunchLinkIsReadAtStartAndLeavesNavigationAlone) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   AppLifecycle::instance().setLaunchUrl(kLink + "?ex_app=000001");
   h.Start();
   AppLifecycle::instance().setLaunchUrl(QString());
@@ -54,7 +49,7 @@ TEST(DeepLink, LaunchLinkIsReadAtStartAndLeavesNavigationAlone) {
 }
 
 TEST(DeepLink, WhileRunningOnDetailRebuildsTopAsAtLaunch) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   int appAtStart = 0;
   h.sc().ops.TopAppAtStart = [&] { ++appAtStart; };
   h.Start();
@@ -85,7 +80,7 @@ TEST(DeepLink, WhileRunningOnLoginOnlyStoresTheCode) {
 }
 
 TEST(DeepLink, WhileRunningOnTopReloadsTheTopScreen) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   auto* top = SceneHarness::ScreenOf(h.sc().SceneCurrentRT());
   AppLifecycle::instance().ReportLinkReceived(kLink + "?ex_app=000001");
@@ -94,7 +89,7 @@ TEST(DeepLink, WhileRunningOnTopReloadsTheTopScreen) {
 }
 
 TEST(DeepLink, WithoutCodeChangesNothing) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   int appAtStart = 0;
   h.sc().ops.TopAppAtStart = [&] { ++appAtStart; };
   h.Start();
@@ -113,7 +108,7 @@ TEST(ResumeReload, ReloadsOnlyAfterThirtyMinutesInTheBackground) {
     bool reloads;
   };
   for (const Case c : {Case{29, false}, Case{30, true}, Case{45, true}}) {
-    SceneHarness h(SignedIn());
+    SceneHarness h(SceneHarness::SignedIn());
     int reloads = 0, early = 0;
     h.sc().ResumeReload(
         true, [&] { ++reloads; }, [&] { ++early; });
@@ -134,7 +129,7 @@ TEST(ResumeReload, ReturnWithoutGoingToTheBackgroundNeverReloads) {
 }
 
 TEST(CaptureProtection, OnWhileEntryIsShownOffAfterLeaving) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Detail, false, true, true);
   h.Transition();
@@ -151,7 +146,7 @@ TEST(CaptureProtection, OnWhileEntryIsShownOffAfterLeaving) {
 }
 
 TEST(CaptureProtection, DevelopmentSwitchKeepsItOff) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.sc().ScreenCapture = true;
   h.Start();
   h.sc().ChangeScene(S::Entry, false, true, true);
@@ -165,7 +160,7 @@ TEST(CaptureProtection, RecordingOnRecentAndroidCoversTheEntryScreen) {
     bool covers;
   };
   for (const Case c : {Case{34, false}, Case{35, true}}) {
-    SceneHarness::Options o = SignedIn();
+    SceneHarness::Options o = SceneHarness::SignedIn();
     o.profile.sdkLevel = c.sdk;
     SceneHarness h(o);
     h.plugin().captured = true;
@@ -184,7 +179,7 @@ TEST(CaptureProtection, RecordingOnRecentAndroidCoversTheEntryScreen) {
 }
 
 TEST(CaptureProtection, DragStartOverEntrySwitchesItOn) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   h.sc().ChangeScene(S::Entry, false, true, true);
   h.Transition();
@@ -281,7 +276,7 @@ TEST(AppLinksPermission, AskedOnlyOnAndroid12AndLaterWhenNotAllowed) {
 }
 
 TEST(DeepLink, DebugLinesTellNoLinkFromALinkWithoutCode) {
-  SceneHarness h(SignedIn());
+  SceneHarness h(SceneHarness::SignedIn());
   h.Start();
   QStringList lines;
   // The log outlives this test: the listener goes with `listening`, before `lines`.

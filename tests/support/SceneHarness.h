@@ -46,6 +46,12 @@ class SceneHarness {
     DeviceProfile profile;
     QString sessionId;  // stored session id at start ("" = signed out)
   };
+  // Options of a holder who is already signed in.
+  static Options SignedIn() {
+    Options o;
+    o.sessionId = QStringLiteral("sid");
+    return o;
+  }
 
   SceneHarness() : SceneHarness(Options{}) {}
   explicit SceneHarness(Options options);
