@@ -8,6 +8,14 @@ using History = QList<MarouScene>;
 
 namespace {
 
+// Top -> Detail -> Entry, each transition run to its end.
+void OpenEntryThroughDetail(SceneHarness& h) {
+  h.sc().ChangeScene(S::Detail, false, true, true);
+  h.Transition();
+  h.sc().ChangeScene(S::Entry, false, true, true);
+  h.Transition();
+}
+
 double RestX(SceneHarness& h, int side) {
   return h.sc().SceneCurrentRTOrgX + side * h.sc().SceneLocalWidth;
 }
@@ -87,10 +95,7 @@ TEST(SceneNavigation, BackFromTopSlidesToUsedAndBackAgainSlidesForwardToTop) {
 TEST(SceneNavigation, TopDetailEntryAndTwoBacksReturnToTop) {
   SceneHarness h(SceneHarness::SignedIn());
   h.Start();
-  h.sc().ChangeScene(S::Detail, false, true, true);
-  h.Transition();
-  h.sc().ChangeScene(S::Entry, false, true, true);
-  h.Transition();
+  OpenEntryThroughDetail(h);
   EXPECT_EQ(h.History(), History({S::Entry, S::Detail, S::Top}));
   ASSERT_TRUE(h.sc().SceneNextRT());
   EXPECT_EQ(h.sc().SceneNextRT()->objectName(), "DetailScreen");
@@ -165,10 +170,7 @@ TEST(SceneNavigation, RequestsDuringATransitionAreDropped) {
 TEST(SceneNavigation, MenuJumpFromEntryToTopSlidesBackAndDiscardsTheEntryPanel) {
   SceneHarness h(SceneHarness::SignedIn());
   h.Start();
-  h.sc().ChangeScene(S::Detail, false, true, true);
-  h.Transition();
-  h.sc().ChangeScene(S::Entry, false, true, true);
-  h.Transition();
+  OpenEntryThroughDetail(h);
   QPointer<ScenePanel> entry = h.sc().SceneCurrentRT();
 
   h.sc().ChangeSceneByMenu(S::Top);
