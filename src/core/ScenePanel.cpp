@@ -1,8 +1,5 @@
 #include "core/ScenePanel.h"
 
-#include <QMetaMethod>
-
-#include "ui/MarouScreen.h"
 
 ScenePanel::ScenePanel(MarouScene scene, QObject* parent) : QObject(parent), scene_(scene), tween_(this) {
   setObjectName(MarouScenePanelName(scene));
@@ -46,33 +43,4 @@ void ScenePanel::slideTo(double to, qint64 durationMs, QEasingCurve::Type easing
       x_, to, durationMs, QEasingCurve(easing), [this](double v) { setX(v); }, std::move(onDone));
 }
 
-namespace {
-bool hasMethod(const QObject* object, const char* signature) {
-  return object && object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
-}
-}  // namespace
-
-bool ScenePanel::invokeScreen(const char* method) {
-  // The screen base declares the refresh hook as a plain virtual.
-  if (qstrcmp(method, "UpdateTicketDat") == 0) {
-    if (auto* screen = qobject_cast<MarouScreen*>(screen_.data())) {
-      screen->UpdateTicketDat();
-      return true;
-    }
-  }
-  if (!hasMethod(screen_, (QByteArray(method) + "()").constData())) return false;
-  return QMetaObject::invokeMethod(screen_, method, Qt::DirectConnection);
-}
-
-bool ScenePanel::invokeScreen(const char* method, bool arg) {
-  if (hasMethod(screen_, (QByteArray(method) + "(bool)").constData()))
-    return QMetaObject::invokeMethod(screen_, method, Qt::DirectConnection, Q_ARG(bool, arg));
-  // A function declared in QML takes its arguments as variants.
-  if (hasMethod(screen_, (QByteArray(method) + "(QVariant)").constData()))
-    return QMetaObject::invokeMethod(screen_, method, Qt::DirectConnection, Q_ARG(QVariant, QVariant(arg)));
-  return false;
-}
-
-QVariant ScenePanel::screenProperty(const char* name) const {
-  return screen_ ? screen_->property(name) : QVariant();
-}
+SceneHooks* ScenePanel::hooks() const { return dynamic_cast<SceneHooks*>(screen_.data()); }

@@ -2,11 +2,8 @@
 // One scene panel: a screen instance in the scene layer, at a horizontal
 // position (layout units), shown or hidden, with its own slide tween.
 //
-// A screen takes part in navigation by declaring, as slots or Q_INVOKABLE,
-// whichever of these it supports (the controller calls only what exists):
-//   UpdateTicketDat()  ReList()  Reload(bool)  SetupSafeAreaLayout()
-//   FellowApprovalOff()  ShowNoCaptureView()  HideNoCaptureView()
-// and the bool property IsFellowApprovalMode (entry screen).
+// A screen takes part in navigation by implementing SceneHooks; a screen
+// object that does not is left alone.
 
 #include <QEasingCurve>
 #include <QObject>
@@ -17,6 +14,7 @@
 #include <functional>
 
 #include "core/MarouScene.h"
+#include "core/SceneHooks.h"
 #include "core/Tween.h"
 
 class ScenePanel : public QObject {
@@ -52,11 +50,8 @@ class ScenePanel : public QObject {
   void stopSlide() { tween_.stop(); }
   bool isSliding() const { return tween_.isRunning(); }
 
-  // Calls a method of the screen when it has one; false when it has not.
-  bool invokeScreen(const char* method);
-  bool invokeScreen(const char* method, bool arg);
-  // A property of the screen (invalid when there is no screen or property).
-  QVariant screenProperty(const char* name) const;
+  // The screen's navigation hooks; null when the screen has none.
+  SceneHooks* hooks() const;
 
  Q_SIGNALS:
   void titleChanged();

@@ -251,13 +251,13 @@ bool ScreenController::isEntryPanel(const ScenePanel* panel) const {
 
 void ScreenController::switchOffFellowApproval(ScenePanel* entry) {
   if (!isEntryPanel(entry)) return;
-  if (entry->screenProperty("IsFellowApprovalMode").toBool()) entry->invokeScreen("FellowApprovalOff");
+  if (SceneHooks* hooks = entry->hooks(); hooks && hooks->IsFellowApprovalMode()) hooks->FellowApprovalOff();
 }
 
 void ScreenController::showCurrentPanel() {
   if (!cur_) return;
   cur_->setVisible(true);
-  cur_->invokeScreen("SetupSafeAreaLayout");
+  if (SceneHooks* hooks = cur_->hooks()) hooks->SetupSafeAreaLayout();
 }
 
 // ---- Navigation
@@ -396,7 +396,7 @@ void ScreenController::ChangeUniqueJobB(bool isBack) {
 void ScreenController::SceneChangedJob() {
   SceneChanging = false;
   if (ChangeSceneAndUpdateTicketDat || (AvailableTicketLoaded && currentScene_ == MarouScene::Used)) {
-    if (cur_) cur_->invokeScreen("UpdateTicketDat");
+    if (SceneHooks* hooks = cur_ ? cur_->hooks() : nullptr) hooks->UpdateTicketDat();
     ChangeSceneAndUpdateTicketDat = false;
   }
   if (currentScene_ != MarouScene::Entry) UnsetAntiScreenCapture();
@@ -510,7 +510,8 @@ void ScreenController::ResetSceneHistory(MarouScene current) {
 }
 
 void ScreenController::SceneReList(bool isCompletion) {
-  if ((isCompletion || BackWithReList) && cur_) cur_->invokeScreen("ReList");
+  if (!isCompletion && !BackWithReList) return;
+  if (SceneHooks* hooks = cur_ ? cur_->hooks() : nullptr) hooks->ReList();
 }
 
 void ScreenController::SceneReload(bool isCompulsion) {
@@ -520,7 +521,7 @@ void ScreenController::SceneReload(bool isCompulsion) {
     case MarouScene::Used:
     case MarouScene::Detail:
     case MarouScene::Entry:
-      cur_->invokeScreen("Reload", false);
+      if (SceneHooks* hooks = cur_->hooks()) hooks->Reload(false);
       break;
     default:
       break;
@@ -636,7 +637,7 @@ void ScreenController::StartUpByUniversalLinks(const QString& url, bool isStartu
   if (isStartup) return;
   if (IsLoginScene(currentScene_)) return;
   if (currentScene_ == MarouScene::Top) {
-    if (cur_) cur_->invokeScreen("Reload", false);
+    if (SceneHooks* hooks = cur_ ? cur_->hooks() : nullptr) hooks->Reload(false);
     return;
   }
   if (ops.TopAppAtStart) ops.TopAppAtStart();
@@ -699,7 +700,7 @@ void ScreenController::ShowNoCaptureView() {
   if (ops.CloseQrPopup) ops.CloseQrPopup();
   for (ScenePanel* panel : {cur_, next_, prev_}) {
     if (isEntryPanel(panel)) {
-      panel->invokeScreen("ShowNoCaptureView");
+      if (SceneHooks* hooks = panel->hooks()) hooks->ShowNoCaptureView();
       return;
     }
   }
@@ -707,7 +708,8 @@ void ScreenController::ShowNoCaptureView() {
 
 void ScreenController::HideNoCaptureView() {
   ScenePanel* panel = currentScene_ == MarouScene::Entry ? cur_ : prev_;
-  if (isEntryPanel(panel)) panel->invokeScreen("HideNoCaptureView");
+  if (!isEntryPanel(panel)) return;
+  if (SceneHooks* hooks = panel->hooks()) hooks->HideNoCaptureView();
 }
 
 void ScreenController::ScreenCaptureStatusChanged(const QString& status) {

@@ -31,7 +31,7 @@ void SwipeTransitoinAndPinchScale::UpdateMoveTransition(double dx) {
     const bool wasVisible = prev->visible();
     prev->setVisible(true);
     cur->setX(r + dx);
-    if (!wasVisible) prev->invokeScreen("SetupSafeAreaLayout");
+    if (SceneHooks* hooks = prev->hooks(); hooks && !wasVisible) hooks->SetupSafeAreaLayout();
     prev->setX(r + dx - w);
     if (next) {
       next->setVisible(false);
@@ -42,8 +42,10 @@ void SwipeTransitoinAndPinchScale::UpdateMoveTransition(double dx) {
     next->setVisible(true);
     cur->setX(r + dx);
     if (!wasVisible) {
-      next->invokeScreen("SetupSafeAreaLayout");
-      if (next->objectName().contains(QLatin1String("DetailScreen"))) next->invokeScreen("ReList");
+      if (SceneHooks* hooks = next->hooks()) {
+        hooks->SetupSafeAreaLayout();
+        if (next->scene() == MarouScene::Detail) hooks->ReList();
+      }
     }
     next->setX(r + dx + w);
     if (prev) {

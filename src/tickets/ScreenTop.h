@@ -68,8 +68,8 @@ class ScreenTop : public MarouScreen {
   // First frame: the first-page size, then Show().
   void StartScreen(double viewportHeight);
   void Show() override;
-  Q_INVOKABLE void ReList() { Show(); }
-  Q_INVOKABLE void Reload(bool loadAvailable);
+  Q_INVOKABLE void ReList() override { Show(); }
+  Q_INVOKABLE void Reload(bool loadAvailable) override;
   void UpdateData(bool loadAvailable);
   Q_INVOKABLE void UpdateTicketDat() override;
   // The application went to the background (true) or returned (false).

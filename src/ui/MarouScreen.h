@@ -16,8 +16,9 @@
 #include <QQuickItem>
 
 #include "core/MarouScreenLog.h"
+#include "core/SceneHooks.h"
 
-class MarouScreen : public QQuickItem, public MarouScreenLog {
+class MarouScreen : public QQuickItem, public MarouScreenLog, public SceneHooks {
   Q_OBJECT
   Q_PROPERTY(QQuickItem* header MEMBER header NOTIFY chromeChanged)
   Q_PROPERTY(QQuickItem* footer MEMBER footer NOTIFY chromeChanged)
@@ -31,14 +32,14 @@ class MarouScreen : public QQuickItem, public MarouScreenLog {
   ~MarouScreen() override;
 
   // Refreshes the screen's ticket data; the base does nothing.
-  virtual void UpdateTicketDat() {}
+  void UpdateTicketDat() override {}
   // Makes the screen visible and scrolls its main area to the top.
   virtual void Show();
 
   // Header title from the scene's title key.
   void SetTitle(int scene);
   // Hands the information bars to their controllers, then lays the screen out.
-  Q_INVOKABLE void SetupSafeAreaLayout();
+  Q_INVOKABLE void SetupSafeAreaLayout() override;
   // Lays the screen out without touching the bars.
   Q_INVOKABLE void StartSafeAreaLayout();
   Q_INVOKABLE void ResetScroll();

@@ -258,10 +258,10 @@ TEST(SceneNavigation, LeavingEntryForwardSwitchesFellowApprovalOff) {
   h.sc().ChangeScene(S::Entry, false, true, true);
   h.Transition();
   auto* entry = SceneHarness::ScreenOf(h.sc().SceneCurrentRT());
-  entry->IsFellowApprovalMode = true;
+  entry->FellowApproval = true;
   h.sc().ChangeScene(S::Detail, false, true, true);
   EXPECT_TRUE(entry->calls.contains("FellowApprovalOff"));
-  EXPECT_FALSE(entry->IsFellowApprovalMode);
+  EXPECT_FALSE(entry->FellowApproval);
 }
 
 TEST(SceneNavigation, EntryRaisesBrightnessAndLeavingRestoresIt) {

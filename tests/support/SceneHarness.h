@@ -12,30 +12,30 @@
 #include <map>
 #include <memory>
 
+#include "core/SceneHooks.h"
 #include "core/ScreenController.h"
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
 
 // A screen that counts what navigation asks of it.
-class RecordingScreen : public QObject {
+class RecordingScreen : public QObject, public SceneHooks {
   Q_OBJECT
-  Q_PROPERTY(bool IsFellowApprovalMode MEMBER IsFellowApprovalMode)
  public:
   using QObject::QObject;
-  bool IsFellowApprovalMode = false;
+  bool FellowApproval = false;
   QStringList calls;
 
- public Q_SLOTS:
-  void UpdateTicketDat() { calls << QStringLiteral("UpdateTicketDat"); }
-  void ReList() { calls << QStringLiteral("ReList"); }
-  void Reload(bool loadAvailable) { calls << QStringLiteral("Reload(%1)").arg(loadAvailable); }
-  void SetupSafeAreaLayout() { calls << QStringLiteral("SetupSafeAreaLayout"); }
-  void FellowApprovalOff() {
-    IsFellowApprovalMode = false;
+  void UpdateTicketDat() override { calls << QStringLiteral("UpdateTicketDat"); }
+  void ReList() override { calls << QStringLiteral("ReList"); }
+  void Reload(bool loadAvailable) override { calls << QStringLiteral("Reload(%1)").arg(loadAvailable); }
+  void SetupSafeAreaLayout() override { calls << QStringLiteral("SetupSafeAreaLayout"); }
+  void FellowApprovalOff() override {
+    FellowApproval = false;
     calls << QStringLiteral("FellowApprovalOff");
   }
-  void ShowNoCaptureView() { calls << QStringLiteral("ShowNoCaptureView"); }
-  void HideNoCaptureView() { calls << QStringLiteral("HideNoCaptureView"); }
+  bool IsFellowApprovalMode() const override { return FellowApproval; }
+  void ShowNoCaptureView() override { calls << QStringLiteral("ShowNoCaptureView"); }
+  void HideNoCaptureView() override { calls << QStringLiteral("HideNoCaptureView"); }
 };
 
 class SceneHarness {

@@ -1,0 +1,24 @@
+#pragma once
+// What the scene controller asks of the screen in a scene panel. A screen
+// implements the hooks it supports with `override`; the defaults do nothing,
+// so a misspelt hook fails to compile instead of being skipped at run time.
+
+class SceneHooks {
+ public:
+  virtual ~SceneHooks() = default;
+
+  // Refreshes the screen's ticket data after a transition.
+  virtual void UpdateTicketDat() {}
+  // Rebuilds the screen's list from the stored data.
+  virtual void ReList() {}
+  // Reloads from the server (true: the usable list, false: both lists).
+  virtual void Reload(bool loadAvailable) { (void)loadAvailable; }
+  // Lays the screen out for the safe area and hands over its bars.
+  virtual void SetupSafeAreaLayout() {}
+  // Entry screen: leaves fellow-approval mode.
+  virtual void FellowApprovalOff() {}
+  virtual bool IsFellowApprovalMode() const { return false; }
+  // Entry screen: covers / uncovers the ticket while the screen is recorded.
+  virtual void ShowNoCaptureView() {}
+  virtual void HideNoCaptureView() {}
+};
