@@ -45,7 +45,9 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# TESSERA_JOBS caps the parallel build and test jobs (default: every core).
 jobs_count() {
+  if [ -n "${TESSERA_JOBS:-}" ]; then echo "$TESSERA_JOBS"; return; fi
   nproc 2>/dev/null || echo 2
 }
 
