@@ -1,4 +1,5 @@
 #include "app/AppWiring.h"
+#include "app/ShellWiring.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -25,6 +26,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   };
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
+  ShellWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

@@ -100,6 +100,19 @@ struct ScreenControllerOps {
   std::function<QString()> StoredLoginPhone;
   std::function<void(const QString& phone, const QString& sessionId, const QString& aid)> StoreDeveloperLogin;
   std::function<bool()> IsProductionEndpoint;
+  // ---- Shell: the session check, the report and version screens, the
+  // debug modal and the menu's targets; filled by the application's wiring.
+  // An empty one means its screen is not part of this build.
+  std::function<void(bool fromLogin, std::function<void()> callback)> IntervalCheckOnAppStart;
+  std::function<void(int performanceID, const QString& enteredTime)> IntervalCheckEntered;
+  std::function<void(int reportMode)> ShowReportScreen;
+  std::function<void()> ShowVersionModal;
+  std::function<void()> ShowDebugModal;
+  std::function<void()> HideDebugModal;
+  std::function<void()> ShowInAccidentScreen;
+  std::function<void()> ShowCustomerDatModal;
+  std::function<void()> ShowContactAgreementScreen;
+  std::function<void()> Quit;
 };
 
 class ScreenController : public QObject {

@@ -328,6 +328,32 @@
   X(VersionAndDelAccountGroup3label0) \
   X(VersionAndDelAccountTitle) \
   X(VersionUpBtnTitle) \
+  /* shell: header bars, menu, report dialog */ \
+  X(NetworkCheckBarText) \
+  X(AccidentModeDuringBar) \
+  X(MenuTitle) \
+  X(MenuItemTop) \
+  X(MenuItemUsed) \
+  X(MenuItemPurchase) \
+  X(MenuItemAppGuide) \
+  X(MenuItemFAQ) \
+  X(MenuItemContact) \
+  X(MenuItemTermsOfService) \
+  X(MenuItemVersion) \
+  X(MenuItemAccident) \
+  X(MenuItemCustomerDat) \
+  X(MenuItemDebug) \
+  X(MenuItemQuit) \
+  X(MenuItemBack) \
+  X(MenuItemBackside) \
+  X(MenuTermsTitle0) \
+  X(MenuTermsTitle1) \
+  X(MenuTermsTitle2) \
+  X(MenuTermsTitle3) \
+  X(MenuTermsTitle4) \
+  X(MenuTermsTitle5) \
+  X(ErrorLogBtnTitleNoSend) \
+  X(VersionPopupTitle) \
 
 // clang-format on
 

@@ -69,6 +69,7 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
   const QJsonObject o = doc.object();
   DeviceProfile r = *p;
   if (!readString(o, "platform", &r.platform, error) || !readInt(o, "sdkLevel", &r.sdkLevel, error) ||
+      !readString(o, "model", &r.model, error) ||
       !readString(o, "packageName", &r.packageName, error) ||
       !readInt(o, "simSlotCount", &r.simSlotCount, error) || !readInt(o, "simState", &r.simState, error) ||
       !readBool(o, "contactsReadable", &r.contactsReadable, error) ||
@@ -79,8 +80,15 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
       !readBool(o, "canWriteSettings", &r.canWriteSettings, error) ||
       !readInt(o, "screenBrightness", &r.screenBrightness, error) ||
       !readInt(o, "screenBrightnessMode", &r.screenBrightnessMode, error) ||
-      !readBool(o, "captured", &r.captured, error) || !readString(o, "smsMessage", &r.smsMessage, error))
+      !readBool(o, "captured", &r.captured, error) || !readString(o, "smsMessage", &r.smsMessage, error) ||
+      !readString(o, "network", &r.network, error))
     return false;
+  if (!QStringList{QStringLiteral("system"), QStringLiteral("none"), QStringLiteral("carrier"),
+                   QStringLiteral("local")}
+           .contains(r.network)) {
+    *error = QStringLiteral("\"network\" must be \"system\", \"none\", \"carrier\" or \"local\"");
+    return false;
+  }
   if (r.platform != QLatin1String("android") && r.platform != QLatin1String("ios")) {
     *error = QStringLiteral("\"platform\" must be \"android\" or \"ios\"");
     return false;

@@ -12,6 +12,7 @@
 struct DeviceProfile {
   QString platform = QStringLiteral("android");  // "android" or "ios"
   int sdkLevel = 34;
+  QString model = QStringLiteral("Pixel 8");  // the device model the error report names
   QString packageName = QStringLiteral("jp.tessera.ticket");
   QStringList phoneNumbers{QStringLiteral("+819012345678")};
   int simSlotCount = 1;
@@ -33,6 +34,9 @@ struct DeviceProfile {
   // Text of the verification SMS the simulated retriever receives after
   // listening starts; empty: it never arrives.
   QString smsMessage;
+  // Network reachability: "system" reads the desktop's own network state;
+  // "none", "carrier" or "local" simulate that state (flows switch it).
+  QString network = QStringLiteral("system");
 
   bool isAndroid() const { return platform == QLatin1String("android"); }
   bool isIos() const { return platform == QLatin1String("ios"); }

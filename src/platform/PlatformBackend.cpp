@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QNetworkInformation>
 #include <QWindow>
 
 Q_LOGGING_CATEGORY(lcPlatform, "tessera.platform", QtInfoMsg)
@@ -23,6 +24,25 @@ PlatformBackend& PlatformBackend::instance() {
 
 void PlatformBackend::install(PlatformBackend* backend) {
   g_installed = backend;
+}
+
+PlatformBackend::Reachability PlatformBackend::networkReachability() const {
+  // Qt's network information; without a backend the network counts as there,
+  // so a machine without one never shows the bar for nothing.
+  static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+  const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+  if (!info) return Reachability::Local;
+  switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+      return Reachability::None;
+    case QNetworkInformation::Reachability::Unknown:
+    case QNetworkInformation::Reachability::Online:
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Local:
+      break;
+  }
+  return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? Reachability::Carrier
+                                                                                  : Reachability::Local;
 }
 
 DesktopPlatform::DesktopPlatform(DeviceProfile profile) : profile_(std::move(profile)) {}
@@ -56,4 +76,16 @@ void DesktopPlatform::putSystemSettingInt(const QString& name, int value) {
 std::optional<PlatformBackend::DomainVerificationState> DesktopPlatform::domainVerificationState() const {
   if (!profile_.hasDomainVerificationService) return std::nullopt;
   return DomainVerificationState{profile_.linkHandlingAllowed, profile_.linkHosts};
+}
+
+PlatformBackend::Reachability DesktopPlatform::networkReachability() const {
+  if (profile_.network == QLatin1String("none")) return Reachability::None;
+  if (profile_.network == QLatin1String("carrier")) return Reachability::Carrier;
+  if (profile_.network == QLatin1String("local")) return Reachability::Local;
+  return PlatformBackend::networkReachability();
+}
+
+void DesktopPlatform::requestStoreReview() {
+  ++storeReviewRequests_;
+  qCInfo(lcPlatform) << "store review requested";
 }

@@ -52,6 +52,12 @@ class PlatformBackend : public QObject {
   // nullopt when the device has no domain-verification service.
   virtual std::optional<DomainVerificationState> domainVerificationState() const = 0;
 
+  // Whether any network is reachable, and of which kind.
+  enum class Reachability { None, Carrier, Local };
+  virtual Reachability networkReachability() const;
+  // Asks the store for its in-app review flow; a failure ends silently.
+  virtual void requestStoreReview() {}
+
   // The simulated or real device profile (numbers, SIM, permissions ...).
   virtual const DeviceProfile& profile() const = 0;
 
@@ -83,10 +89,16 @@ class DesktopPlatform : public PlatformBackend {
   float safeAreaBottom() const override { return profile_.safeAreaBottom; }
   std::optional<DomainVerificationState> domainVerificationState() const override;
   const DeviceProfile& profile() const override { return profile_; }
+  // The profile's simulated network, or the desktop's own ("system").
+  Reachability networkReachability() const override;
+  // The simulator has no store: it records the request.
+  void requestStoreReview() override;
 
   float windowBrightness() const { return windowBrightness_; }
+  int storeReviewRequests() const { return storeReviewRequests_; }
 
  private:
+  int storeReviewRequests_ = 0;
   DeviceProfile profile_;
   float windowBrightness_ = -1;
 };

@@ -122,8 +122,11 @@ void LogOfflineQueueSummary() {
                .arg(info.PopupConfirmOfflineDats.size()));
 }
 
-void IntervalCheckOnAppStart(bool, std::function<void()> cb) {
-  if (cb) cb();
+void IntervalCheckOnAppStart(bool fromLogin, std::function<void()> cb) {
+  if (ScreenController::exists() && sc().ops.IntervalCheckOnAppStart)
+    sc().ops.IntervalCheckOnAppStart(fromLogin, std::move(cb));
+  else if (cb && !fromLogin)
+    cb();
 }
 
 // ------------------------------------------------------------------ popup stack
@@ -164,7 +167,9 @@ void ShowNewsScreen(const APIRecords::ResponseNews& news, PinoEnums::PopupHierar
     p->ShowInfoScreen(news.title, news.text, ScreenInfo::CLOSE_ONLY, {}, {}, true, {}, {}, hierarchy);
 }
 
-void ShowContactAgreementScreen() {}
+void ShowContactAgreementScreen() {
+  if (ScreenController::exists() && sc().ops.ShowContactAgreementScreen) sc().ops.ShowContactAgreementScreen();
+}
 
 void ShowCustomerDatAgreementScreen() {}
 

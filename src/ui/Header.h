@@ -12,6 +12,9 @@ class Header : public QQuickItem {
   Q_PROPERTY(bool shadowVisible READ shadowVisible NOTIFY changed)
   Q_PROPERTY(bool backgroundVisible READ backgroundVisible NOTIFY changed)
   Q_PROPERTY(bool menuVisible MEMBER menuVisible_ NOTIFY changed)
+  Q_PROPERTY(bool reloadVisible MEMBER reloadVisible_ NOTIFY changed)
+  Q_PROPERTY(QString networkBarText READ networkBarText CONSTANT)
+  Q_PROPERTY(QString accidentBarText READ accidentBarText CONSTANT)
  public:
   using QQuickItem::QQuickItem;
 
@@ -19,10 +22,14 @@ class Header : public QQuickItem {
   Q_INVOKABLE void SetTitle(const QString& titleStr);
   Q_INVOKABLE void ShowShadow(bool use);
   Q_INVOKABLE void ShowBackground(bool flag);
-  // The menu button was tapped.
+  // The menu button was tapped: the menu opens over the current scene.
   Q_INVOKABLE void MenuTap();
+  // The reload button was tapped: the current scene reloads its data.
+  Q_INVOKABLE void ReloadTap();
 
   QString title() const { return title_; }
+  static QString networkBarText();
+  static QString accidentBarText();
   bool titleVisible() const { return titleVisible_; }
   bool shadowVisible() const { return shadow_; }
   bool backgroundVisible() const { return background_; }
@@ -38,4 +45,5 @@ class Header : public QQuickItem {
   bool shadow_ = true;
   bool background_ = true;
   bool menuVisible_ = true;
+  bool reloadVisible_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 
 #include "core/ScreenController.h"
+#include "net/NetworkCheckController.h"
+#include "ui/MarouScreen.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace {
@@ -47,7 +49,7 @@ void ForgetInsets() {
 }
 
 double NetworkBarHeight() {
-  return gNetworkBar;
+  return std::max(gNetworkBar, NetworkCheckController::instance().BarHeight);
 }
 double AccidentBarHeight() {
   return gAccidentBar;
@@ -56,7 +58,20 @@ void SetBarHeights(double network, double accident) {
   gNetworkBar = network;
   gAccidentBar = accident;
 }
-void HandOverBars(MarouScreen*) {}
+void HandOverBars(MarouScreen* screen) {
+  // The network bar is the header's element named "CheckBar"; a screen
+  // without one shows no bar, and its layout keeps no room for it.
+  QQuickItem* bar = screen && screen->header ? screen->header->findChild<QQuickItem*>(QStringLiteral("CheckBar")) : nullptr;
+  // A panel prepared beside the current one (Used left of Top) only takes the
+  // bar's state; the current screen keeps the controller.
+  const ScenePanel* current = ScreenController::exists() ? ScreenController::instance().SceneCurrentRT() : nullptr;
+  const SceneHooks* currentHooks = current ? current->hooks() : nullptr;
+  if (currentHooks && currentHooks != static_cast<SceneHooks*>(screen)) {
+    NetworkCheckController::instance().ApplyToBar(bar);
+    return;
+  }
+  NetworkCheckController::instance().CheckAndSetBar(screen, bar);
+}
 
 double CanvasScaleFactor(const QQuickItem* item) {
   const QQuickWindow* w = item ? item->window() : nullptr;
