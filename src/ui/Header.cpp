@@ -4,6 +4,15 @@
 #include "core/ScreenController.h"
 #include "ui/HamburgerMenu.h"
 
+Header::Header(QQuickItem* parent) : QQuickItem(parent) {
+  if (ScreenController::exists())
+    connect(&ScreenController::instance(), &ScreenController::sceneChanged, this, &Header::changed);
+}
+
+bool Header::reloadShown() const {
+  return reloadVisible_ && !(ScreenController::exists() && IsLoginScene(ScreenController::instance().CurrentScene()));
+}
+
 void Header::SetTitle(const QString& titleStr) {
   titleVisible_ = hasTitleLabel_ && !titleStr.isEmpty();
   if (titleVisible_) title_ = titleStr;
@@ -27,7 +36,7 @@ void Header::MenuTap() {
 }
 
 void Header::ReloadTap() {
-  if (!reloadVisible_ || !ScreenController::exists() || ScreenController::SceneChanging) return;
+  if (!reloadShown() || !ScreenController::exists() || ScreenController::SceneChanging) return;
   ScreenController::instance().SceneReload(true);
 }
 

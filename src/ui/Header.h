@@ -12,11 +12,13 @@ class Header : public QQuickItem {
   Q_PROPERTY(bool shadowVisible READ shadowVisible NOTIFY changed)
   Q_PROPERTY(bool backgroundVisible READ backgroundVisible NOTIFY changed)
   Q_PROPERTY(bool menuVisible MEMBER menuVisible_ NOTIFY changed)
+  // The screen offers a reload (the default); it shows outside the login scenes.
   Q_PROPERTY(bool reloadVisible MEMBER reloadVisible_ NOTIFY changed)
+  Q_PROPERTY(bool reloadShown READ reloadShown NOTIFY changed)
   Q_PROPERTY(QString networkBarText READ networkBarText CONSTANT)
   Q_PROPERTY(QString accidentBarText READ accidentBarText CONSTANT)
  public:
-  using QQuickItem::QQuickItem;
+  explicit Header(QQuickItem* parent = nullptr);
 
   // With a title label and a text the text is shown; otherwise the label hides.
   Q_INVOKABLE void SetTitle(const QString& titleStr);
@@ -28,6 +30,7 @@ class Header : public QQuickItem {
   Q_INVOKABLE void ReloadTap();
 
   QString title() const { return title_; }
+  bool reloadShown() const;
   static QString networkBarText();
   static QString accidentBarText();
   bool titleVisible() const { return titleVisible_; }
@@ -45,5 +48,5 @@ class Header : public QQuickItem {
   bool shadow_ = true;
   bool background_ = true;
   bool menuVisible_ = true;
-  bool reloadVisible_ = false;
+  bool reloadVisible_ = true;
 };

@@ -40,7 +40,7 @@ B.Header {
     Item {
         id: reload
         objectName: "Reload"
-        visible: root.reloadVisible
+        visible: root.reloadShown
         width: 112; height: 112
         anchors.left: parent.left
         Accessible.role: Accessible.Button
