@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
@@ -26,6 +27,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   };
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
+  StoreWiring::Install(sc);
   ShellWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
