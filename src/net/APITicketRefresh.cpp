@@ -40,6 +40,7 @@ void API::GetAvailableTicketData(Callback<Response> cb) {
                if (TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
                  ScreenController* now = Controller();
                  if (now) now->UnivLinksExAppCodeRes = verdict;
+                 info.KeepLocalEntries();
                  info.Save();
                  if (now) now->AvailableTicketLoaded = true;
                  DebugLine(QStringLiteral("load AvailableTickets list"));
@@ -53,6 +54,7 @@ void API::GetUsedTicketData(Callback<Response> cb) {
     Response answer = received;
     AppInfo& info = AppInfo::instance();
     if (TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+      info.KeepLocalEntries();
       info.Save();
       DebugLine(QStringLiteral("load UsedTickets list"));
     }
