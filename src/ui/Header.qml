@@ -86,6 +86,9 @@ B.Header {
             }
         }
         MouseArea { anchors.fill: parent; onClicked: root.MenuTap() }
+        Accessible.role: Accessible.Button
+        Accessible.name: "メニュー"
+        Accessible.onPressAction: root.MenuTap()
     }
     // Shown by the network check while no network is reachable.
     Rectangle {
