@@ -2,14 +2,123 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 
+#include "BuildSettings.h"
+#include "core/Constants.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "core/ScreenDebugLog.h"
+#include "diag/LogCatch.h"
+#include "diag/ModalDebug.h"
 #include "login/IntervalCheck.h"
+#include "net/API.h"
 #include "net/NetworkCheckController.h"
+#include "notices/ModalVersion.h"
+#include "notices/ScreenReport.h"
+#include "platform/AppLifecycle.h"
+#include "platform/BindingAndroidIos.h"
+#include "platform/PlatformBackend.h"
+#include "store/AppInfo.h"
 #include "ui/HamburgerMenu.h"
 
 namespace ShellWiring {
+
+namespace {
+
+QString operatingSystem() {
+  const PlatformBackend& p = PlatformBackend::instance();
+  return p.isIos() ? QStringLiteral("iOS") : QStringLiteral("Android OS API-%1").arg(p.sdkLevel());
+}
+
+QStringList storedSecrets() {
+  const AppInfo& info = AppInfo::instance();
+  const auto& c = info.CustomerDat;
+  return {info.SessionId,  info.AccidentPasscode, c.last_name, c.first_name, c.last_name_kana, c.first_name_kana,
+          c.birthday,      c.email,               c.postcode,  c.city,       c.town_address,   c.building};
+}
+
+void showReportScreen(ScreenController& sc, LogCatch* logCatch, int mode) {
+  PopupStack* stack = sc.popupStack;
+  if (!stack) return;
+  QPointer<LogCatch> log(logCatch);
+  ScreenReport::Seams seams;
+  seams.permissionErrLog = [] { return AppInfo::instance().PermissionErrLog; };
+  seams.setPermissionErrLog = [](bool on) {
+    AppInfo& info = AppInfo::instance();
+    info.PermissionErrLog = on;
+    info.Save();
+  };
+  seams.answered = [log](bool send) {
+    if (log) log->ReportAnswered(send);
+  };
+  seams.openFaq = [] { BindingAndroidIos::OpenURL(Constants::ErrorLogFAQLinkURL()); };
+  auto* report = stack->CreatePopup<ScreenReport>(std::move(seams));
+  report->ShowReport(mode);
+  stack->AddPopupScreen(report, PinoEnums::PopupHierarchy::Default);
+}
+
+void installLogCatch(ScreenController& sc) {
+  auto* logCatch = new LogCatch(&sc);
+  QPointer<ScreenController> controller(&sc);
+  auto& seams = logCatch->seams;
+  seams.showReportScreen = [controller, logCatch](int mode) {
+    if (controller) showReportScreen(*controller, logCatch, mode);
+  };
+  seams.sendErrorLog = [](const QString& report, std::function<void(int)> answer) {
+    const AppInfo& info = AppInfo::instance();
+    API::instance().ErrorLog(info.aid, info.SessionId, info.LoginTel, report,
+                             [answer](const API::Response& r) { answer(r.status_cd); });
+  };
+  seams.saveErrorLogOffline = [](const QString& report) {
+    AppInfo& info = AppInfo::instance();
+    info.ErrorLogOffline = report;
+    info.Save();
+  };
+  seams.permissionErrLog = [] { return AppInfo::instance().PermissionErrLog; };
+  seams.showDebugScreenLog = [controller](const QString& line) {
+    if (controller) controller->ShowDebugScreenLog(line);
+  };
+  seams.deviceModel = [] { return PlatformBackend::instance().profile().model; };
+  seams.operatingSystem = operatingSystem;
+  seams.knownSecrets = storedSecrets;
+  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, logCatch, [logCatch](bool paused) {
+    logCatch->SetLogStack(paused ? QStringLiteral("App : goto Background") : QStringLiteral("App : returnTo Foreground"));
+  });
+  logCatch->Start(sc.useErrorLog);
+  sc.ops.ShowReportScreen = [controller, logCatch](int mode) {
+    if (controller) showReportScreen(*controller, logCatch, mode);
+  };
+}
+
+// The on-screen debug log's overlay in the log layer, once the window is there.
+void installDebugLogOverlay(ScreenController& sc) {
+  if (!BuildSettings::DevOptions) return;
+  QPointer<ScreenController> controller(&sc);
+  auto place = [controller] {
+    QQuickItem* layer = controller ? controller->Layer(QStringLiteral("LogLayer")) : nullptr;
+    QQmlEngine* engine = layer ? qmlEngine(layer) : nullptr;
+    if (!engine || layer->findChild<QQuickItem*>(QStringLiteral("ScreenDebugLog"))) return;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qml/diag/ScreenDebugLog.qml")));
+    QObject* created = component.createWithInitialProperties(
+        {{QStringLiteral("log"), QVariant::fromValue(static_cast<QObject*>(&ScreenDebugLog::instance()))}},
+        qmlContext(layer));
+    auto* item = qobject_cast<QQuickItem*>(created);
+    if (!item) {
+      delete created;
+      return;
+    }
+    item->setObjectName(QStringLiteral("ScreenDebugLog"));
+    item->setParent(layer);
+    item->setParentItem(layer);
+  };
+  QObject::connect(&sc, &ScreenController::canvasChanged, &sc, place);
+  place();
+}
+
+}  // namespace
 
 void Install(ScreenController& sc) {
   auto& ops = sc.ops;
@@ -32,6 +141,25 @@ void Install(ScreenController& sc) {
     if (auto* menu = HamburgerMenu::Current()) menu->HistoryBack();
   };
   ops.Quit = [] { QCoreApplication::quit(); };
+
+  QPointer<ScreenController> controller(&sc);
+  ops.ShowVersionModal = [controller] {
+    if (controller && controller->popupStack)
+      controller->popupStack->ShowModalScreen(new ModalVersion(controller->popupStack));
+  };
+  if (BuildSettings::DevOptions) {
+    ops.ShowDebugModal = [controller] {
+      if (!controller || !controller->popupStack) return;
+      controller->popupStack->HideVersionModal();
+      controller->popupStack->ShowModalScreen(new ModalDebug(controller->popupStack));
+    };
+    ops.HideDebugModal = [controller] {
+      if (controller && controller->popupStack) controller->popupStack->HideVersionModal();
+    };
+  }
+
+  installLogCatch(sc);
+  installDebugLogOverlay(sc);
 }
 
 }  // namespace ShellWiring

@@ -19,8 +19,8 @@ class ScreenDebugLog : public QObject {
   // Removes a shown overlay; when `enabled`, appends the line and shows the
   // overlay; always writes the line to the log output.
   void Write(const QString& message, bool enabled);
-  void Clear();
-  void Hide();
+  Q_INVOKABLE void Clear();
+  Q_INVOKABLE void Hide();
 
   const QString& staticLog() const { return staticLog_; }
   bool shown() const { return shown_; }

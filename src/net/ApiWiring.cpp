@@ -12,7 +12,11 @@
 namespace ApiWiring {
 
 void LoadErrorMessageTexts(API& api, AppInfo& info) {
-  api.ErrorMsgs([&info](const API::Response& answer) {
+  // The answer can arrive after the state was reloaded (a new data directory):
+  // it then belongs to the instance in force, not to the one that is gone.
+  const bool toInstance = &info == &AppInfo::instance();
+  api.ErrorMsgs([toInstance, target = &info](const API::Response& answer) {
+    AppInfo& info = toInstance ? AppInfo::instance() : *target;
     if (answer.status_cd != 200 || !answer.data.version) return;
     for (const API::ErrorMessage& m : answer.data.version->error_msg)
       info.ErrorMessageTexts[m.code] = m.message;

@@ -23,3 +23,18 @@ bool IsSecretName(const QString& name);
 QString Masked(const QString& text, const FormArgs& sent = {}, const QString& answer = {});
 
 }  // namespace SecretMask
+
+namespace SecretMask {
+
+// Phone numbers (a leading 0 or +81, 10 to 13 digits) show only their last 4
+// digits; dates are left alone.
+QString MaskPhoneNumbers(const QString& text);
+
+// The text of a line that leaves the device in an error report: answer bodies
+// and other JSON records left out, secrets masked as in Masked(), secret
+// "name: value" and "name=value" pairs, one-time codes after their label, SMS
+// texts, e-mail addresses and each value of knownSecrets masked, phone
+// numbers cut to their last 4 digits.
+QString ForReport(const QString& text, const QStringList& knownSecrets = {});
+
+}  // namespace SecretMask

@@ -34,8 +34,6 @@ B.Header {
         color: "#FFFFFF"
         font.pixelSize: 36
         font.bold: true
-        Accessible.role: Accessible.Heading
-        Accessible.name: root.title
     }
     Item {
         id: reload
@@ -86,9 +84,6 @@ B.Header {
             }
         }
         MouseArea { anchors.fill: parent; onClicked: root.MenuTap() }
-        Accessible.role: Accessible.Button
-        Accessible.name: "メニュー"
-        Accessible.onPressAction: root.MenuTap()
     }
     // Shown by the network check while no network is reachable.
     Rectangle {
