@@ -48,6 +48,7 @@ void API::GetAvailableTicketData(Callback<Response> cb) {
                if (!SessionEnded(sessionId, answer) &&
                    TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
                  if (self && self->hooks.externalAppVerdict) self->hooks.externalAppVerdict(verdict);
+                 info.KeepLocalEntries();
                  info.Save();
                  if (self && self->hooks.availableTicketsLoaded) self->hooks.availableTicketsLoaded();
                  DebugLine(QStringLiteral("load AvailableTickets list"));
@@ -62,6 +63,7 @@ void API::GetUsedTicketData(Callback<Response> cb) {
     Response answer = received;
     AppInfo& info = AppInfo::instance();
     if (!SessionEnded(sessionId, answer) && TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+      info.KeepLocalEntries();
       info.Save();
       DebugLine(QStringLiteral("load UsedTickets list"));
     }
