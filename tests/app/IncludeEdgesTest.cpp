@@ -12,16 +12,20 @@
 
 namespace {
 
-// Folder -> what it may include besides itself: folder names, single headers
-// ("net/APIRecords.h") or "*".
-using EdgeTable = std::map<QString, std::set<QString>>;
+// What a folder may include besides itself: folder names, single headers
+// ("net/APIRecords.h") or "*"; and the headers it must not include even so.
+struct Row {
+  std::set<QString> allowed;
+  std::set<QString> denied;
+};
+using EdgeTable = std::map<QString, Row>;
 
 struct Include {
   QString from;    // the including file, relative to the repository ("src/core/X.cpp")
   QString target;  // as written between the quotes ("net/API.h")
 };
 
-// The rows of the table under "## Layers": | `a`, `b` | `c`, `d` (why) |
+// The rows of the table under "## Layers": | `a`, `b` | `c`, `d` (why); not `e` (why) |
 EdgeTable ReadTable(const QString& markdown) {
   EdgeTable table;
   const qsizetype start = markdown.indexOf(QStringLiteral("\n## Layers"));
@@ -33,9 +37,15 @@ EdgeTable ReadTable(const QString& markdown) {
   static const QRegularExpression quoted(QStringLiteral("`([^`]+)`"));
   for (auto m = row.globalMatch(section); m.hasNext();) {
     const auto r = m.next();
-    std::set<QString> allowed;
-    for (auto q = quoted.globalMatch(r.captured(2)); q.hasNext();) allowed.insert(q.next().captured(1));
-    for (auto q = quoted.globalMatch(r.captured(1)); q.hasNext();) table[q.next().captured(1)] = allowed;
+    Row entry;
+    const QString cell = r.captured(2);
+    const qsizetype notAt = cell.indexOf(QStringLiteral(" not "));
+    for (auto q = quoted.globalMatch(cell.left(notAt)); q.hasNext();)
+      entry.allowed.insert(q.next().captured(1));
+    if (notAt >= 0)
+      for (auto q = quoted.globalMatch(cell.mid(notAt)); q.hasNext();)
+        entry.denied.insert(q.next().captured(1));
+    for (auto q = quoted.globalMatch(r.captured(1)); q.hasNext();) table[q.next().captured(1)] = entry;
   }
   return table;
 }
@@ -60,7 +70,12 @@ QStringList Violations(const EdgeTable& table, const QList<Include>& includes) {
       out << QStringLiteral("%1: folder '%2' has no row in the layer table").arg(inc.from, from);
       continue;
     }
-    const auto& allowed = row->second;
+    const auto& [allowed, denied] = row->second;
+    if (denied.count(inc.target)) {
+      out << QStringLiteral("%1 includes \"%2\", which the layer table denies to %3")
+                 .arg(inc.from, inc.target, from);
+      continue;
+    }
     if (allowed.count(QStringLiteral("*")) || allowed.count(to) || allowed.count(inc.target)) continue;
     out << QStringLiteral("%1 includes \"%2\": %3 -> %4 is not an allowed edge")
                .arg(inc.from, inc.target, from, to);
@@ -96,9 +111,10 @@ QString ReadDoc() {
 TEST(IncludeEdges, TableJudgesEdgesByFolderAndSingleHeader) {
   const EdgeTable table = ReadTable(
       QStringLiteral("# Notes\n\n## Layers\n\n| folders | may include |\n|---|---|\n| `app` | `*` |\n"
-                     "| `tickets`, `login` | `ui`, `core` |\n| `core` | `net/APIRecords.h` (predicates) |\n| "
+                     "| `tickets`, `login` | `ui`, `core` |\n| `net` | `core`; not `core/ScreenController.h` "
+                     "(hooks) |\n| `core` | `net/APIRecords.h` (predicates) |\n| "
                      "`ui` | `core` |\n"
-                     "\n## Build\n| `net` | `*` |\n"));
+                     "\n## Build\n| `store` | `*` |\n"));
   struct Case {
     const char* from;
     const char* target;
@@ -113,8 +129,10 @@ TEST(IncludeEdges, TableJudgesEdgesByFolderAndSingleHeader) {
       {"src/core/PinoExtensions.cpp", "net/APIRecords.h", true},
       {"src/core/PopupStack.cpp", "net/API.h", false},
       {"src/ui/MarouScreen.cpp", "tickets/ScreenTop.h", false},
-      {"src/net/API.cpp", "core/Etc.h", false},  // the row under another heading is not read
-      {"src/extra/X.cpp", "core/Etc.h", false},  // a folder without a row
+      {"src/net/API.cpp", "core/Etc.h", true},
+      {"src/net/APITicketRefresh.cpp", "core/ScreenController.h", false},
+      {"src/store/AppInfo.cpp", "core/Etc.h", false},  // the row under another heading is not read
+      {"src/extra/X.cpp", "core/Etc.h", false},        // a folder without a row
   };
   for (const Case& c : cases) {
     const QStringList v = Violations(table, {{QString::fromLatin1(c.from), QString::fromLatin1(c.target)}});
