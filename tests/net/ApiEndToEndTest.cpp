@@ -336,3 +336,25 @@ TEST_F(ApiEndToEndTest, LargeErrorReportArrivesWhole) {
 }
 
 }  // namespace
+
+TEST_F(ApiEndToEndTest, AnAnswerOverTheSizeLimitIsAbortedAsNoAnswer) {
+  struct Case {
+    const char* name;
+    qint64 limit;
+    int status;
+  };
+  const Case cases[] = {
+      {"limit below the answer", 200, 501},
+      {"limit of the build", api_->transport().maxAnswerBytes(), 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs_.clear();
+    api_->transport().setMaxAnswerBytes(c.limit);
+    int status = -1;
+    api_->UsedTicketList(DemoSession(), [&](const API::Response& r) { status = r.status_cd; });
+    ASSERT_TRUE(RunUntil([&] { return status != -1; }));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(AnyLogContains(QStringLiteral("answer larger than 200 bytes refused")), c.status == 501);
+  }
+}
