@@ -22,6 +22,11 @@ struct FaultCase {
   int expectedStatus;
 };
 
+// The case prints as its name, so test names are the same in every run.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ApiFaultTest : public DevServerTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(ApiFaultTest, NewsAnswerReachesCallbackOnceWithStatus) {
