@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -129,6 +130,12 @@ int main(int argc, char** argv) {
   }
   // The scale factor must be known before the application object exists.
   if (options.scale != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+
+#ifdef NDEBUG
+  // Release runs print warnings and errors only; the app's informational and
+  // debug lines come back with QT_LOGGING_RULES="tessera.*=true".
+  QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
+#endif
 
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
