@@ -296,7 +296,7 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(true, QStringLiteral("verification limit set"));
   } else if (what == QLatin1String("session")) {
     const QString tel = param("tel");
-    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel));
+    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel, param("aid")));
   } else if (what == QLatin1String("sample")) {
     service_->SeedSample(QDateTime::currentDateTime());
     reply(true, QStringLiteral("sample data seeded"));

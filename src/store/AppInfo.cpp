@@ -160,7 +160,11 @@ QString AppInfo::JCaesar(const QString& source, int16_t shift) {
 void AppInfo::startUp() {
   Process& p = process();
   QDir().mkpath(DataDir());
-  p.files = std::make_unique<AppInfoFiles>(DataDir());
+  // iOS keeps its files under their own names in D; moving them to the
+  // other platforms' layout would strand them for the iOS build.
+  const auto layout =
+      PlatformBackend::instance().isIos() ? AppInfoFiles::Layout::Ios : AppInfoFiles::Layout::Android;
+  p.files = std::make_unique<AppInfoFiles>(DataDir(), layout);
   p.files->Start(
       [this](const MsNrbf::LegacyAppData& legacy) {
         LoginTel = legacy.LoginTel;
