@@ -72,11 +72,7 @@ void installLogCatch(ScreenController& sc) {
     API::instance().ErrorLog(info.aid, info.SessionId, info.LoginTel, report,
                              [answer](const API::Response& r) { answer(r.status_cd); });
   };
-  seams.saveErrorLogOffline = [](const QString& report) {
-    AppInfo& info = AppInfo::instance();
-    info.ErrorLogOffline = report;
-    info.Save();
-  };
+  seams.saveErrorLogOffline = [](const QString& report) { AppInfo::instance().SaveErrorLogOffline(report); };
   seams.permissionErrLog = [] { return AppInfo::instance().PermissionErrLog; };
   seams.showDebugScreenLog = [controller](const QString& line) {
     if (controller) controller->ShowDebugScreenLog(line);

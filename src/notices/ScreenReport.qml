@@ -15,7 +15,7 @@ Item {
     DialogCard {
         id: card
         DialogTitle { title: root.dialog.title; Accessible.role: Accessible.Heading; Accessible.name: root.dialog.title }
-        DialogMessage { text: root.dialog.message; Accessible.role: Accessible.StaticText; Accessible.name: text }
+        DialogMessage { text: root.dialog.message }
         // The FAQ link row.
         Item {
             width: parent.width

@@ -5,6 +5,7 @@
 #include "core/JaLineBreaks.h"
 #include "ui/Balloons.h"
 #include "ui/Buttons.h"
+#include "ui/Footer.h"
 #include "ui/Header.h"
 #include "ui/MarouScreen.h"
 #include "ui/ScrollAndShowShadow.h"
@@ -17,6 +18,7 @@ void RegisterUiTypes() {
   constexpr const char* uri = "Tessera.Behaviour";
   qmlRegisterType<MarouScreen>(uri, 1, 0, "MarouScreen");
   qmlRegisterType<Header>(uri, 1, 0, "Header");
+  qmlRegisterType<Footer>(uri, 1, 0, "Footer");
   qmlRegisterType<ButtonText2>(uri, 1, 0, "ButtonText2");
   qmlRegisterType<ButtonCheckLarge>(uri, 1, 0, "ButtonCheckLarge");
   qmlRegisterType<ButtonWithText>(uri, 1, 0, "ButtonWithText");

@@ -296,3 +296,25 @@ TEST_F(ErrorReport, LinesFromTheLogOutputAreCapturedOnceEvenWhenEchoed) {
   shell_->sc().ShowDebugScreenLog(QStringLiteral("a step of the screen"));
   EXPECT_EQ(log().logStack().last(), QStringLiteral("--- Log : a step of the screen"));
 }
+
+TEST_F(ErrorReport, AReportKeptOfflineIsSentByTheNextUploadOnceTheNetworkIsBack) {
+  StartApp(true, QStringLiteral("none"));
+  Error(QStringLiteral("Failure without a network"));
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(report()->mode(), int(ScreenReport::OFFLINE));
+  report()->CloseTapped();
+  ASSERT_FALSE(AppInfo::instance().ErrorLogOffline.isEmpty());
+  EXPECT_EQ(sent(), 0);
+
+  DeviceProfile p = shell_->h().platform().profile();
+  p.network = QStringLiteral("local");
+  shell_->h().platform().setProfile(p);
+  int status = -1;
+  shell_->sc().ops.OfflineProcess([&status](int s) { status = s; });
+  ASSERT_TRUE(nettest::RunUntil([&] { return status != -1; }));
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(sent(), 1);
+  EXPECT_TRUE(lastSentBody().contains(QStringLiteral("Failure without a network")));
+  EXPECT_TRUE(AppInfo::instance().ErrorLogOffline.isEmpty());
+  EXPECT_EQ(reports(), 0) << "the upload itself shows nothing";
+}

@@ -14,6 +14,7 @@
 
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
@@ -34,6 +35,7 @@ class ShellHarness {
   };
 
   explicit ShellHarness(const Options& options) {
+    RegisterEntranceTypes();  // as main() does, before the controller takes the scene table
     RegisterTicketTypes();
     API::RunSettings settings;
     QString error;

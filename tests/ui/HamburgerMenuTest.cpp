@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "core/Constants.h"
 #include "core/ScreenInfoScroll.h"
@@ -227,4 +228,18 @@ TEST(Menu, ASecondTapWhileClosingDoesNothing) {
   menu->Click(int(A::Quit));
   settle(s);
   EXPECT_EQ(ops.ran, QStringList{QStringLiteral("version")});
+}
+
+TEST(Menu, AFingerOnTheMenuButtonOpensTheMenu) {
+  ShellHarness s;
+  ASSERT_TRUE(s.window());
+  QQuickItem* button = s.Named(QStringLiteral("メニュー"));
+  ASSERT_NE(button, nullptr);
+  static QPointingDevice* finger = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+  const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+  QTest::touchEvent(s.window(), finger).press(0, at, s.window());
+  s.Step(16);
+  QTest::touchEvent(s.window(), finger).release(0, at, s.window());
+  s.Step(16);
+  EXPECT_NE(HamburgerMenu::Current(), nullptr);
 }
