@@ -8,6 +8,8 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
+#include "core/Etc.h"
+#include "core/PinoDateTime.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
@@ -23,6 +25,8 @@
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
 #include "ui/HamburgerMenu.h"
+#include "ui/MarouScreen.h"
+#include "ui/SafeAreaEnvironment.h"
 
 namespace ShellWiring {
 
@@ -131,6 +135,25 @@ void Install(ScreenController& sc) {
   };
 
   NetworkCheckController::instance().Attach();
+  SafeAreaEnvironment::SetNetworkBarOwner(
+      {[](MarouScreen* screen, QQuickItem* bar, bool current) {
+         // A panel prepared beside the current one (Used left of Top) only takes
+         // the bar's state; the current screen keeps the check.
+         if (current)
+           NetworkCheckController::instance().CheckAndSetBar(screen, bar);
+         else
+           NetworkCheckController::instance().ApplyToBar(bar);
+       },
+       [] { return NetworkCheckController::instance().BarHeight; }});
+  HamburgerMenu::seams().customerDatRegistered = [] {
+    const QDateTime recorded =
+        Etc::DateTimeParse(AppInfo::instance().CustomerDatRecorded, QStringLiteral("CustomerDatRecorded"));
+    return !PinoDateTime::IsMinValue(recorded);
+  };
+  HamburgerMenu::seams().outageAvailable = [] {
+    const AppInfo& info = AppInfo::instance();
+    return !info.AccidentPasscode.isEmpty() && !info.SessionId.isEmpty();
+  };
 
   ops.MenuExists = [] { return HamburgerMenu::Current() != nullptr; };
   ops.MenuHistoryBack = [] {

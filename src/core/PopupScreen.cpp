@@ -18,7 +18,7 @@ void PopupScreen::Close() {
   }
   closing_ = true;
   tween_.start(
-      opacity_, 0.0, HIDE_DURATION, QEasingCurve::Linear, [this](double v) { SetOpacity(v); },
+      opacity_, 0.0, HideDuration(), QEasingCurve::Linear, [this](double v) { SetOpacity(v); },
       [this] {
         auto callback = std::move(closeCallback_);
         if (callback) callback();

@@ -23,6 +23,8 @@ class PopupScreen : public PopupOverlay {
   void Close();
 
   bool HistoryClose() override;
+  // How long the fade-out takes; a popup may have its own.
+  virtual qint64 HideDuration() const { return HIDE_DURATION; }
   Q_INVOKABLE void CloseTapped();
   Q_INVOKABLE void BackgroundTapped() override;
 

@@ -45,10 +45,10 @@ Item {
             anchors.margins: 8
             spacing: 12
             Repeater {
-                model: [["クリア", 0], ["閉じる", 1]]
+                model: [["ログをクリア", 0], ["ログを閉じる", 1]]
                 Rectangle {
                     required property var modelData
-                    width: 120; height: 56; radius: 8
+                    width: 180; height: 56; radius: 8
                     color: "#555555"
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData[0]

@@ -3,8 +3,6 @@
 #include "BuildSettings.h"
 #include "core/MarouScene.h"
 #include "core/ScreenController.h"
-#include "net/API.h"
-#include "store/AppInfo.h"
 
 namespace {
 ScreenController* controller() {
@@ -23,17 +21,25 @@ void Footer::componentComplete() {
   Q_EMIT changed();
 }
 
+namespace {
+QString endpoint() {
+  return QString::fromLatin1(BuildSettings::Endpoint);
+}
+}  // namespace
+
 QString Footer::BuildLabelMarker() {
   if (!BuildSettings::DevOptions) return {};
-  if (API::InTest()) return QStringLiteral("TEST");
-  if (API::InDev()) return QStringLiteral("開発");
+  if (endpoint() == QLatin1String("test")) return QStringLiteral("TEST");
+  if (endpoint() == QLatin1String("development")) return QStringLiteral("開発");
   return {};
 }
 
 QString Footer::BuildLabelText() {
-  if (!BuildSettings::DevOptions || API::InProduction() || API::InStg()) return {};
+  if (!BuildSettings::DevOptions || endpoint() == QLatin1String("production") || endpoint() == QLatin1String("staging"))
+    return {};
   QString text = QStringLiteral("Ver") + QString::fromLatin1(BuildSettings::AppVersion);
-  const QString aid = AppInfo::instance().aid;
+  ScreenController* sc = controller();
+  const QString aid = sc && sc->ops.StoredAid ? sc->ops.StoredAid() : QString();
   if (!aid.isEmpty()) text += QLatin1Char(' ') + aid;
   return text;
 }

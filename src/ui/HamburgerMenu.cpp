@@ -8,14 +8,11 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
-#include "core/Etc.h"
 #include "core/LanguageContoller.h"
-#include "core/PinoDateTime.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "platform/BindingAndroidIos.h"
 #include "platform/PlatformBackend.h"
-#include "store/AppInfo.h"
 #include "ui/SafeAreaEnvironment.h"
 
 namespace {
@@ -47,11 +44,15 @@ void runOp(const std::function<void()>& op, const char* what) {
 HamburgerMenu::HamburgerMenu(QObject* parent) : QObject(parent), mainTween_(this), subTween_(this) {
   // Groups fixed at creation: customer data once registered, outage entry
   // while the server has given an outage passcode, debug outside production.
-  const AppInfo& info = AppInfo::instance();
-  const QDateTime recorded = Etc::DateTimeParse(info.CustomerDatRecorded, QStringLiteral("CustomerDatRecorded"));
-  customerDatVisible_ = !PinoDateTime::IsMinValue(recorded);
-  accidentVisible_ = !info.AccidentPasscode.isEmpty() && !info.SessionId.isEmpty();
+  const Seams& s = seams();
+  customerDatVisible_ = s.customerDatRegistered && s.customerDatRegistered();
+  accidentVisible_ = s.outageAvailable && s.outageAvailable();
   debugVisible_ = !productionEndpoint();
+}
+
+HamburgerMenu::Seams& HamburgerMenu::seams() {
+  static Seams s;
+  return s;
 }
 
 HamburgerMenu::~HamburgerMenu() {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 #include "core/MarouScene.h"
 #include "core/PinoEnums.h"
 #include "core/Tween.h"
@@ -55,6 +57,14 @@ class HamburgerMenu : public QObject {
   Q_ENUM(EMenuAction)
   static constexpr int BacksideSubIndex = 10;
   static constexpr double SubPageOutX = 600;
+
+  // What the menu reads from the stored state; the application's wiring fills it.
+  struct Seams {
+    std::function<bool()> customerDatRegistered;
+    // The server gave an outage passcode to a signed-in holder.
+    std::function<bool()> outageAvailable;
+  };
+  static Seams& seams();
 
   explicit HamburgerMenu(QObject* parent = nullptr);
   ~HamburgerMenu() override;

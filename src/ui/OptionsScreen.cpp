@@ -3,15 +3,21 @@
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "core/TimeSource.h"
 #include "platform/BindingAndroidIos.h"
+#include "ui/SafeAreaEnvironment.h"
 
-OptionsScreen::OptionsScreen(PopupStack* stack) : PopupScreen(stack) {
+OptionsScreen::OptionsScreen(PopupStack* stack) : PopupScreen(stack), riseTween_(this) {
   for (int i = 0; i < 4; ++i)
     titles_[i] = LanguageContoller::Get(QStringLiteral("TopOptionBtnTilte%1").arg(i));
 }
 
 QUrl OptionsScreen::templateUrl() const {
   return QUrl(QStringLiteral("qrc:/qml/ui/OptionsScreen.qml"));
+}
+
+double OptionsScreen::bottomInset() const {
+  return std::max(0.0, SafeAreaEnvironment::SafeAreaBottom());
 }
 
 void OptionsScreen::Show(const QString& externalAppName, const QString& externalAppUrl,
@@ -24,6 +30,15 @@ void OptionsScreen::Show(const QString& externalAppName, const QString& external
   shown_[3] = optionDetail;
   Q_EMIT changed();
   PopupScreen::Show({});
+  // One frame later, once the layout has its size, the dialog rises to rest.
+  rise_ = 1.0;
+  Q_EMIT riseChanged();
+  TimeSource::instance().after(0, this, [this] {
+    riseTween_.start(1.0, 0.0, RISE_DURATION, QEasingCurve::OutQuart, [this](double v) {
+      rise_ = v;
+      Q_EMIT riseChanged();
+    });
+  });
 }
 
 int OptionsScreen::shownCount() const {

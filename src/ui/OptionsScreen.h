@@ -1,11 +1,13 @@
 #pragma once
 // The options a performance cell offers: the external app, handing companion
-// tickets out, the resale site and the detail screen. A fading popup; the
-// dialog grows by one button row for every shown button beyond two.
+// tickets out, the resale site and the detail screen. A fading popup whose
+// dialog rises from below its rest position when shown; it grows by one
+// button row for every shown button beyond two.
 
 #include <QString>
 
 #include "core/PopupScreen.h"
+#include "core/Tween.h"
 
 class OptionsScreen : public PopupScreen {
   Q_OBJECT
@@ -18,11 +20,19 @@ class OptionsScreen : public PopupScreen {
   Q_PROPERTY(bool shown2 READ shown2 NOTIFY changed)
   Q_PROPERTY(bool shown3 READ shown3 NOTIFY changed)
   Q_PROPERTY(double extraHeight READ extraHeight NOTIFY changed)
+  // How far below its rest position the dialog is, as a share of its own top
+  // offset (1 when it starts rising, 0 at rest).
+  Q_PROPERTY(double rise READ rise NOTIFY riseChanged)
+  // The rest position is raised by the bottom inset (layout units).
+  Q_PROPERTY(double bottomInset READ bottomInset CONSTANT)
  public:
   static constexpr double ButtonRowHeight = 48;
+  static constexpr qint64 HIDE_DURATION = 150;
+  static constexpr qint64 RISE_DURATION = 400;
 
   explicit OptionsScreen(PopupStack* stack);
   QUrl templateUrl() const override;
+  qint64 HideDuration() const override { return HIDE_DURATION; }
 
   // Button 0 needs both the app's name and its address.
   void Show(const QString& externalAppName, const QString& externalAppUrl, bool optionDistribution,
@@ -41,12 +51,17 @@ class OptionsScreen : public PopupScreen {
   int shownCount() const;
   // How much taller than its rest size the dialog is (and how much lower the close button).
   double extraHeight() const;
+  double rise() const { return rise_; }
+  double bottomInset() const;
 
  Q_SIGNALS:
   void changed();
+  void riseChanged();
 
  private:
   QString titles_[4];
   bool shown_[4] = {false, false, false, false};
   QString externalAppUrl_;
+  double rise_ = 1.0;
+  Tween riseTween_;
 };

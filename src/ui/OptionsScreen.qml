@@ -1,7 +1,9 @@
 import QtQuick
 import "../core/dialogs"
 
-// The options of a performance cell: one button per offered option.
+// The options of a performance cell: one button per offered option, in a
+// card that rises from below to its rest place (lifted above the bottom
+// inset) and grows by a row for each button beyond two.
 Item {
     id: root
     property QtObject dialog
@@ -9,18 +11,36 @@ Item {
     height: 1334
     opacity: root.dialog.opacity
 
-    DimBackground { onTapped: root.dialog.BackgroundTapped() }
+    DimBackground {
+        onTapped: root.dialog.BackgroundTapped()
+        Accessible.role: Accessible.Button
+        Accessible.name: "閉じる"
+        Accessible.onPressAction: root.dialog.BackgroundTapped()
+    }
 
     DialogCard {
         id: card
+        anchors.centerIn: undefined
+        x: (root.width - width) / 2
+        readonly property real restY: (root.height - height) / 2 - root.dialog.bottomInset
+        y: restY + root.dialog.rise * restY
         Column {
             width: parent.width
             spacing: 20
             Item { width: 1; height: 24 }
-            DialogButton { visible: root.dialog.shown0; filled: false; title: root.dialog.title0; onTapped: root.dialog.OptionTapped(0) }
-            DialogButton { visible: root.dialog.shown1; filled: false; title: root.dialog.title1; onTapped: root.dialog.OptionTapped(1) }
-            DialogButton { visible: root.dialog.shown2; filled: false; title: root.dialog.title2; onTapped: root.dialog.OptionTapped(2) }
-            DialogButton { visible: root.dialog.shown3; filled: false; title: root.dialog.title3; onTapped: root.dialog.OptionTapped(3) }
+            Repeater {
+                model: 4
+                DialogButton {
+                    required property int index
+                    visible: [root.dialog.shown0, root.dialog.shown1, root.dialog.shown2, root.dialog.shown3][index]
+                    filled: false
+                    title: [root.dialog.title0, root.dialog.title1, root.dialog.title2, root.dialog.title3][index]
+                    Accessible.role: Accessible.Button
+                    Accessible.name: title
+                    Accessible.onPressAction: root.dialog.OptionTapped(index)
+                    onTapped: root.dialog.OptionTapped(index)
+                }
+            }
         }
     }
 
@@ -28,6 +48,9 @@ Item {
         anchors.top: card.top
         anchors.right: card.right
         visible: root.dialog.closeVisible
+        Accessible.role: Accessible.Button
+        Accessible.name: "閉じる"
+        Accessible.onPressAction: root.dialog.CloseTapped()
         onTapped: root.dialog.CloseTapped()
     }
 }

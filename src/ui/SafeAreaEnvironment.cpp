@@ -4,7 +4,6 @@
 #include <QQuickWindow>
 
 #include "core/ScreenController.h"
-#include "net/NetworkCheckController.h"
 #include "ui/MarouScreen.h"
 #include "ui/SafeAreaPlatform.h"
 
@@ -12,6 +11,7 @@ namespace {
 constexpr double kReferenceWidth = 750;
 double gStatusBar = -1, gBottom = -1;
 double gNetworkBar = 0, gAccidentBar = 0;
+SafeAreaEnvironment::BarOwner gNetworkOwner;
 }  // namespace
 
 namespace SafeAreaEnvironment {
@@ -49,7 +49,7 @@ void ForgetInsets() {
 }
 
 double NetworkBarHeight() {
-  return std::max(gNetworkBar, NetworkCheckController::instance().BarHeight);
+  return std::max(gNetworkBar, gNetworkOwner.height ? gNetworkOwner.height() : 0.0);
 }
 double AccidentBarHeight() {
   return gAccidentBar;
@@ -66,11 +66,12 @@ void HandOverBars(MarouScreen* screen) {
   // bar's state; the current screen keeps the controller.
   const ScenePanel* current = ScreenController::exists() ? ScreenController::instance().SceneCurrentRT() : nullptr;
   const SceneHooks* currentHooks = current ? current->hooks() : nullptr;
-  if (currentHooks && currentHooks != static_cast<SceneHooks*>(screen)) {
-    NetworkCheckController::instance().ApplyToBar(bar);
-    return;
-  }
-  NetworkCheckController::instance().CheckAndSetBar(screen, bar);
+  const bool isCurrent = !currentHooks || currentHooks == static_cast<SceneHooks*>(screen);
+  if (gNetworkOwner.takeBar) gNetworkOwner.takeBar(screen, bar, isCurrent);
+}
+
+void SetNetworkBarOwner(BarOwner owner) {
+  gNetworkOwner = std::move(owner);
 }
 
 double CanvasScaleFactor(const QQuickItem* item) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MarouScreen;
 class QQuickItem;
 
@@ -25,6 +27,13 @@ double AccidentBarHeight();
 void SetBarHeights(double network, double accident);
 // Gives the screen's bars to their controllers, which decide whether to show them.
 void HandOverBars(MarouScreen* screen);
+// The network check that takes a screen's bar ("CheckBar" of its header) and
+// the height of the bar in force; installed by the application's wiring.
+struct BarOwner {
+  std::function<void(MarouScreen* screen, QQuickItem* bar, bool current)> takeBar;
+  std::function<double()> height;
+};
+void SetNetworkBarOwner(BarOwner owner);
 
 // Window pixels per layout unit for the window of item (1 without a window).
 double CanvasScaleFactor(const QQuickItem* item);

@@ -1,10 +1,7 @@
 // The footer's back and next targets and the build label.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "BuildSettings.h"
-#include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "ui/Footer.h"
 
@@ -103,12 +100,9 @@ TEST(Footer, ActionsAndTitlesAndNothingWhileASceneChanges) {
 }
 
 TEST(Footer, BuildLabelNamesTheVersionOnlyInDevelopmentBuildsOutsideProductionAndStaging) {
-  QTemporaryDir dir;
-  AppInfo::Unload();
-  AppInfo::SetDataDir(dir.filePath(QStringLiteral("files")));
-  AppInfo::instance().aid = QStringLiteral("aid-77");
+  SceneHarness h;
+  h.sc().ops.StoredAid = [] { return QStringLiteral("aid-77"); };
   const QString label = Footer::BuildLabelText();
-  AppInfo::Unload();
   const QString endpoint = QString::fromLatin1(BuildSettings::Endpoint);
   if (!BuildSettings::DevOptions || endpoint == QLatin1String("production") || endpoint == QLatin1String("staging")) {
     EXPECT_TRUE(label.isEmpty());
