@@ -21,7 +21,7 @@ Item {
             id: flick
             anchors.fill: parent
             anchors.margins: 16
-            anchors.topMargin: 72
+            anchors.topMargin: 104
             contentHeight: logText.height
             contentY: Math.max(0, contentHeight - height)
             clip: true
@@ -48,7 +48,7 @@ Item {
                 model: [["ログをクリア", 0], ["ログを閉じる", 1]]
                 Rectangle {
                     required property var modelData
-                    width: 180; height: 56; radius: 8
+                    width: 180; height: 88; radius: 8
                     color: "#555555"
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData[0]

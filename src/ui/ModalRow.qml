@@ -102,8 +102,8 @@ Item {
             anchors.rightMargin: 32
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(160, buttonText.implicitWidth + 48)
-            height: 72
-            radius: 36
+            height: 88
+            radius: 44
             color: root.kind === "button" && root.row.btnActive ? (buttonArea.pressed ? "#005186" : "#0074BE") : "#FFFFFF"
             border.color: "#0074BE"
             border.width: 3

@@ -3,6 +3,8 @@
 // rules that keep reports from looping.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/LanguageContoller.h"
 #include "core/ScreenDebugLog.h"
 #include "diag/LogCatch.h"
@@ -86,6 +88,9 @@ struct ReportCase {
   bool kept;           // the report waits in ErrorLogOffline
   int shownMode;       // the report dialog shown at the end (-1 none)
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ErrorReportRules : public ErrorReport, public testing::WithParamInterface<ReportCase> {};
 
@@ -256,6 +261,9 @@ struct KindCase {
   bool trace;      // the stack trace is kept
   bool report;     // a report starts
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CaptureKinds : public ErrorReport, public testing::WithParamInterface<KindCase> {};
 

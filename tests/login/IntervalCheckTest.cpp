@@ -4,6 +4,8 @@
 // the store review after the first admission.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/PinoDateTime.h"
 #include "core/ScreenError.h"
 #include "login/IntervalCheck.h"
@@ -84,6 +86,9 @@ struct IntervalCase {
   int answered;      // the server's interval (0: none given)
   int expected;      // interval afterwards
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const IntervalCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SessionCheckIntervals : public SessionCheck, public testing::WithParamInterface<IntervalCase> {};
 
@@ -163,6 +168,9 @@ struct FailureCase {
   const char* fault;  // the server's fault for "user/checkToken"
   bool dialog;        // an error dialog is shown
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SessionCheckFailures : public SessionCheck, public testing::WithParamInterface<FailureCase> {};
 

@@ -1,6 +1,8 @@
 // The footer's back and next targets and the build label.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BuildSettings.h"
 #include "support/SceneHarness.h"
 #include "ui/Footer.h"
@@ -30,6 +32,9 @@ struct FooterCase {
   bool tapBack;
   MarouScene expected;
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const FooterCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FooterTargets : public testing::TestWithParam<FooterCase> {};
 

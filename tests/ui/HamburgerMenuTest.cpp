@@ -3,6 +3,8 @@
 // key.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +75,9 @@ struct MenuStateCase {
   bool productionEndpoint;
   QList<A> expected;
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const MenuStateCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MenuStates : public testing::TestWithParam<MenuStateCase> {};
 
@@ -123,6 +128,9 @@ struct MenuActionCase {
   bool staysOpen;
   MarouScene scene;    // the scene afterwards
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const MenuActionCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MenuActions : public testing::TestWithParam<MenuActionCase> {};
 

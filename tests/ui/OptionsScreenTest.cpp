@@ -2,6 +2,8 @@
 // grows, where each button leads, and its rise into place.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/PopupStack.h"
 #include "support/ShellHarness.h"
 #include "tickets/TopCalls.h"
@@ -23,6 +25,9 @@ struct OptionsCase {
   QList<int> shown;
   double extra;
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class OptionsButtons : public testing::TestWithParam<OptionsCase> {};
 
@@ -63,6 +68,9 @@ struct OptionTapCase {
   QString url;
   MarouScene scene;
 };
+// Cases print as their names in test listings.
+inline void PrintTo(const OptionTapCase& c, std::ostream* os) { *os << c.name; }
+
 
 class OptionsTaps : public testing::TestWithParam<OptionTapCase> {};
 
