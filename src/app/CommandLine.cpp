@@ -20,8 +20,8 @@ constexpr Option kOptions[] = {
     {"--data-dir", true, false},   {"--link", true, false},  {"--screenshot", true, false},
     {"--exit-after", true, false}, {"--scale", true, false}, {"--platform-profile", true, false},
     {"--help", false, false},      {"--demo", false, true},  {"--server", true, true},
-    {"--ca-cert", true, true},     {"--flow", true, true},   {"--flow-log", true, true},
-    {"--dev-signin", true, true},
+    {"--ca-cert", true, true},
+    {"--flow", true, true},        {"--flow-log", true, true}, {"--dev-signin", true, true},
 };
 
 const Option* findOption(const QString& name) {
