@@ -148,11 +148,6 @@ const QString kMessage = QStringLiteral(
     "同行者へチケットを分配します。分配したチケットは、受け取り前であれば取り消すことができます。");
 using Family = DialogFamily;
 
-// The case prints as its name, so test names are the same in every run.
-void PrintTo(const Family& f, std::ostream* os) {
-  *os << f.name;
-}
-
 class DialogFamilies : public DialogSceneTest, public testing::WithParamInterface<Family> {};
 
 TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {

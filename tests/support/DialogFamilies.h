@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <ostream>
 
 class PopupOverlay;
 class PopupStack;
@@ -18,3 +19,8 @@ struct DialogFamily {
 
   static const QList<DialogFamily>& All();
 };
+
+// A family prints as its name, so test names are the same in every run.
+inline void PrintTo(const DialogFamily& f, std::ostream* os) {
+  *os << f.name;
+}
