@@ -23,6 +23,7 @@
 #include "support/DialogFamilies.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
+#include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 #include "ui/AccessibleTree.h"
 
@@ -61,6 +62,7 @@ QString sceneName(MarouScene scene) {
 class AccessibilityWalk : public testing::Test {
  protected:
   void SetUp() override {
+    RegisterEntranceTypes();  // the types the app registers, in its order
     RegisterTicketTypes();
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // list stored data, request nothing
