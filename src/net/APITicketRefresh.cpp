@@ -53,6 +53,7 @@ void API::GetAvailableTicketData(Callback<Response> cb) {
                    TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
                  ScreenController* now = Controller();
                  if (now) now->UnivLinksExAppCodeRes = verdict;
+                 info.KeepLocalEntries();
                  info.Save();
                  if (now) now->AvailableTicketLoaded = true;
                  DebugLine(QStringLiteral("load AvailableTickets list"));
@@ -67,6 +68,7 @@ void API::GetUsedTicketData(Callback<Response> cb) {
     Response answer = received;
     AppInfo& info = AppInfo::instance();
     if (!SessionEnded(sessionId, answer) && TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+      info.KeepLocalEntries();
       info.Save();
       DebugLine(QStringLiteral("load UsedTickets list"));
     }

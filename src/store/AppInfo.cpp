@@ -189,7 +189,12 @@ void AppInfo::Save() {
   rapidjson::StringBuffer& json = process().json;
   json.Clear();
   Json::Writer writer(json);
+  // An entry the server has not confirmed, of a seat that may not be kept
+  // offline, must not be on disk as entered.
+  const bool pending = !PendingLiveEntries.isEmpty();
+  if (pending) applyPendingLive(false);
   Json::WriteValue(*this, writer);
+  if (pending) applyPendingLive(true);
   const QString error = process().files->Save(QByteArrayView(json.GetString(), qsizetype(json.GetSize())));
   if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
 }
