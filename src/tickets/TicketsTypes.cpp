@@ -9,6 +9,10 @@
 #include "tickets/PerformanceItem.h"
 #include "tickets/PerformanceListModel.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketBundle.h"
+#include "tickets/TicketItem.h"
+#include "tickets/TicketKenmen.h"
+#include "tickets/TicketPeople.h"
 #include "ui/UiTypes.h"
 
 void RegisterTicketTypes() {
@@ -25,6 +29,16 @@ void RegisterTicketTypes() {
                                               QStringLiteral("made by the screen"));
   qmlRegisterUncreatableType<PerformanceListModel>(uri, 1, 0, "PerformanceListModel",
                                                    QStringLiteral("owned by the screen"));
+  const QString cellReason = QStringLiteral("made by the people list");
+  qmlRegisterUncreatableType<TicketItem>(uri, 1, 0, "TicketItem", cellReason);
+  qmlRegisterUncreatableType<TicketItemSelectable>(uri, 1, 0, "TicketItemSelectable", cellReason);
+  qmlRegisterUncreatableType<TicketItemDistribute>(uri, 1, 0, "TicketItemDistribute", cellReason);
+  qmlRegisterUncreatableType<TicketBundle>(uri, 1, 0, "TicketBundle", cellReason);
+  qmlRegisterUncreatableType<TicketBundleSelectable>(uri, 1, 0, "TicketBundleSelectable", cellReason);
+  qmlRegisterUncreatableType<TicketKenmen>(uri, 1, 0, "TicketKenmen", cellReason);
+  qmlRegisterUncreatableType<TicketFellow>(uri, 1, 0, "TicketFellow", cellReason);
+  qmlRegisterUncreatableType<TicketPerson>(uri, 1, 0, "TicketPerson", cellReason);
+  qmlRegisterUncreatableType<TicketPeople>(uri, 1, 0, "TicketPeople", QStringLiteral("owned by the screen"));
   // Resetting the account data starts the top screen's start-up work afresh.
   AppInfo::seams().resetTopScreenState = &ScreenTop::ResetStaticVar;
   SceneTable::instance().Add(MarouScene::Top, {QUrl(QStringLiteral("qrc:/qml/tickets/TopScreen.qml")), {}});
