@@ -7,6 +7,8 @@ import "../ui"
 Rectangle {
     id: root
     required property var cell
+    // Only the entry screen's cells carry a check mark.
+    readonly property bool checked: root.cell.selectable && root.cell.checkVisible === true
     width: 702
     height: Math.max(content.height + 48, 160)
     radius: 16
@@ -139,19 +141,19 @@ Rectangle {
     // The check box of a selectable seat.
     Rectangle {
         id: check
-        visible: root.cell.selectable && root.cell.checkBoxVisible
+        visible: root.cell.selectable && root.cell.checkBoxVisible === true
         anchors.right: parent.right
         anchors.rightMargin: 32
         anchors.verticalCenter: parent.verticalCenter
         width: 64
         height: 64
         radius: 32
-        color: root.cell.checkVisible ? "#FFFFFF" : "transparent"
+        color: root.checked ? "#FFFFFF" : "transparent"
         border.color: root.cell.selected ? "#FFFFFF" : "#CDCDCD"
         border.width: 4
         Text {
             anchors.centerIn: parent
-            visible: root.cell.checkVisible
+            visible: root.checked
             text: "✓"
             color: "#0074BE"
             font.pixelSize: 40

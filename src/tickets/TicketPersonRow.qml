@@ -11,6 +11,8 @@ Column {
     // Where the hint balloon points (row coordinates).
     readonly property point assignButtonPos: buttons.item ? buttons.item.mapToItem(root, buttons.item.assignX, 0)
                                                           : Qt.point(0, 0)
+    // The seat cell's height (keeping an edited row above the keyboard).
+    readonly property real ticketCellHeight: seatCell.height
     width: 702
     spacing: 0
     Accessible.role: root.detail ? Accessible.ListItem : Accessible.CheckBox
@@ -20,6 +22,7 @@ Column {
     Accessible.onPressAction: if (!root.detail) root.person.ticketItem.Tap()
 
     TicketItemCell {
+        id: seatCell
         cell: root.person.ticketItem
         width: root.width
         MouseArea {

@@ -8,7 +8,9 @@
 #include "tickets/NoTicketMessage.h"
 #include "tickets/PerformanceItem.h"
 #include "tickets/PerformanceListModel.h"
+#include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketHeader.h"
 #include "tickets/TicketBundle.h"
 #include "tickets/TicketItem.h"
 #include "tickets/TicketKenmen.h"
@@ -22,6 +24,8 @@ void RegisterTicketTypes() {
   RegisterUiTypes();
   constexpr const char* uri = "Tessera.Behaviour";
   qmlRegisterType<ScreenTop>(uri, 1, 0, "ScreenTop");
+  qmlRegisterType<ScreenDetail>(uri, 1, 0, "ScreenDetail");
+  qmlRegisterType<TicketHeader>(uri, 1, 0, "TicketHeader");
   qmlRegisterType<SwipeTransitoinAndPinchScale>(uri, 1, 0, "SwipeTransitoinAndPinchScale");
   qmlRegisterUncreatableType<PerformanceItem>(uri, 1, 0, "PerformanceItem",
                                               QStringLiteral("made by the screen"));
@@ -39,8 +43,12 @@ void RegisterTicketTypes() {
   qmlRegisterUncreatableType<TicketFellow>(uri, 1, 0, "TicketFellow", cellReason);
   qmlRegisterUncreatableType<TicketPerson>(uri, 1, 0, "TicketPerson", cellReason);
   qmlRegisterUncreatableType<TicketPeople>(uri, 1, 0, "TicketPeople", QStringLiteral("owned by the screen"));
+  qmlRegisterUncreatableType<TicketPeopleDetail>(uri, 1, 0, "TicketPeopleDetail",
+                                                 QStringLiteral("owned by the screen"));
   // Resetting the account data starts the top screen's start-up work afresh.
   AppInfo::seams().resetTopScreenState = &ScreenTop::ResetStaticVar;
   SceneTable::instance().Add(MarouScene::Top, {QUrl(QStringLiteral("qrc:/qml/tickets/TopScreen.qml")), {}});
+  SceneTable::instance().Add(MarouScene::Detail,
+                             {QUrl(QStringLiteral("qrc:/qml/tickets/DetailScreen.qml")), {}});
   SceneTable::instance().Add(MarouScene::Used, {QUrl(QStringLiteral("qrc:/qml/tickets/UsedScreen.qml")), {}});
 }
