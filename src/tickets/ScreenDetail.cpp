@@ -68,7 +68,8 @@ ScreenDetail::ScreenDetail(QQuickItem* parent) : MarouScreen(parent), TPeople_(t
   Instanced1stCheatCheck = true;
   g_instance = this;
   move_ = new Tween(this);
-  connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, this, &ScreenDetail::OnApplicationPause);
+  connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, this,
+          &ScreenDetail::OnApplicationPause);
 }
 
 ScreenDetail::~ScreenDetail() {
@@ -162,8 +163,13 @@ void ScreenDetail::OnApplicationPause(bool paused) {
   if (ScreenController::instance().CurrentScene() != MarouScene::Detail) return;
   QPointer<ScreenDetail> self(this);
   ScreenController::instance().ResumeReload(
-      paused, [self] { if (self) self->Reload(true); },
-      [self] { if (self) self->CheckSeatScheduleOrNot(true); });
+      paused,
+      [self] {
+        if (self) self->Reload(true);
+      },
+      [self] {
+        if (self) self->CheckSeatScheduleOrNot(true);
+      });
 }
 
 // ------------------------------------------------------------ seat publication
@@ -236,7 +242,8 @@ void ScreenDetail::SetNameAndPhoneNum(const PickerEntry& entry,
   if (act) act(name, entry.tel);
 }
 
-void ScreenDetail::ShowPhoneNumSelector(bool isFellow, std::function<void(const QString&, const QString&)> act) {
+void ScreenDetail::ShowPhoneNumSelector(bool isFellow,
+                                        std::function<void(const QString&, const QString&)> act) {
   auto chosen = [act](const PickerEntry& e) { SetNameAndPhoneNum(e, act); };
   if (isFellow) {
     const auto t = AppInfo::instance().CurrentTicket;

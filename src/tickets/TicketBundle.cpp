@@ -41,7 +41,8 @@ void TicketBundle::SetCompletionTime() {
   completionVisible = false;
   completionText.clear();
   if (!seat_.bundle_completion_time.isEmpty()) {
-    const QDateTime t = Etc::DateTimeParse(seat_.bundle_completion_time, QStringLiteral("TicketBundle.completion"));
+    const QDateTime t =
+        Etc::DateTimeParse(seat_.bundle_completion_time, QStringLiteral("TicketBundle.completion"));
     if (!PinoDateTime::IsMinValue(t)) {
       completionText = QStringLiteral("引換時間：") + PinoExtensions::ToTicketPattern(t);
       completionVisible = true;
@@ -117,7 +118,8 @@ QString TicketBundle::accessibleName() const {
 // ------------------------------------------------------------ selectable
 
 void TicketBundleSelectable::Set(const APIRecords::TicketPtr& ticketPtr, const APIRecords::InvitationPtr& inv,
-                                 const FellowRecord& fellow, InvStatus invStatus, std::function<void()> toggleAct) {
+                                 const FellowRecord& fellow, InvStatus invStatus,
+                                 std::function<void()> toggleAct) {
   checkBoxVisible = true;
   TicketBundle::Set(ticketPtr, inv, fellow, invStatus, std::move(toggleAct));
 }

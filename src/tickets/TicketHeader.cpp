@@ -32,8 +32,8 @@ QString TicketHeader::GetOpenAndStartTime(const QString& delimiter) {
   if (!t || !t->IsPerformanceTypeStandard()) return {};
   const bool open = !t->open_time.isEmpty(), start = !t->start_time.isEmpty();
   if (open && start)
-    return text("PerformaceOpenTime") + delimiter + t->open_time + QStringLiteral("  ") + text("PerformaceStartTime") +
-           QLatin1Char(' ') + t->start_time;
+    return text("PerformaceOpenTime") + delimiter + t->open_time + QStringLiteral("  ") +
+           text("PerformaceStartTime") + QLatin1Char(' ') + t->start_time;
   if (open) return text("PerformaceOpenTime") + delimiter + t->open_time;
   if (start) return text("PerformaceStartTime") + delimiter + t->start_time;
   return {};
@@ -52,9 +52,10 @@ void TicketHeader::Layout() {
     const bool buyer = t.reservation_user_tell == AppInfo::instance().LoginTel;
     QString info;
     if (buyer)
-      info += line("ReservationName",
-                   t.reservation_user_name.isEmpty() ? QString() : t.reservation_user_name + QStringLiteral(" 様"),
-                   false);
+      info += line(
+          "ReservationName",
+          t.reservation_user_name.isEmpty() ? QString() : t.reservation_user_name + QStringLiteral(" 様"),
+          false);
     info += line("ReservationNumber", t.reservation_no, false);
     if (!t.member_no.isEmpty()) info += line("MemberNumber", t.member_no, false);
     if (buyer) info += line("ReservationPhoneNum", t.reservation_user_tell, true);

@@ -145,7 +145,8 @@ void TicketItem::setUserLines() {
 void TicketItem::SetIcon(InvStatus invStatus) {
   InvStatusValue = invStatus;
   InvStatus shown = invStatus;
-  if (invitation && invitation->invitation_user_tell == AppInfo::instance().LoginTel) shown = InvStatus::Applicant;
+  if (invitation && invitation->invitation_user_tell == AppInfo::instance().LoginTel)
+    shown = InvStatus::Applicant;
   SetShareIcon(shown, Selected);
 }
 
@@ -223,7 +224,8 @@ void TicketItem::SetSeatNumber() {
 
 void TicketItem::SetCompletionTime() {
   completionVisible = false;
-  completionText = timeLine(QStringLiteral("入場時間："), seat_.completion_time, "TicketItem.completion_time");
+  completionText =
+      timeLine(QStringLiteral("入場時間："), seat_.completion_time, "TicketItem.completion_time");
   completionVisible = !completionText.isEmpty();
   Q_EMIT changed();
 }
@@ -300,8 +302,9 @@ void TicketItemSelectable::CheckDisable() {
   }
   const bool isBuyersCompanionRow = isApplicant && !isApplicantOwnTicket;
   const bool singleOrApprovalBatch =
-      isBuyersCompanionRow && (t.admission_type == +APIRecords::EAdmissionTypes::SINGLE ||
-                               (t.admission_type == +APIRecords::EAdmissionTypes::BATCH && t.user_info_flag == 1));
+      isBuyersCompanionRow &&
+      (t.admission_type == +APIRecords::EAdmissionTypes::SINGLE ||
+       (t.admission_type == +APIRecords::EAdmissionTypes::BATCH && t.user_info_flag == 1));
   if (singleOrApprovalBatch) {
     if (HeldBackForBuyer()) DisableAndEtc(false);
     return;
@@ -345,7 +348,13 @@ void TicketItemSelectable::Select() {
   texts.qrText = GetQRString();
   QPointer<TicketItemSelectable> self(this);
   host->ShowQRScreen(
-      texts, [self] { if (self) self->SuperficialSelect(); }, [self] { if (self) self->Deselect(); });
+      texts,
+      [self] {
+        if (self) self->SuperficialSelect();
+      },
+      [self] {
+        if (self) self->Deselect();
+      });
 }
 
 void TicketItemSelectable::SuperficialSelect() {
@@ -443,7 +452,8 @@ void TicketItemDistribute::distributeRule(const QString& tel, qint32 status, qin
   const Ticket& t = *ticket;
   const qint32 bundleValid = static_cast<qint32>(PinoEnums::TicketBundleStatus::VALID);
   const qint32 bundleInvalid = static_cast<qint32>(PinoEnums::TicketBundleStatus::INVALID);
-  btnInteract = InvStatusValue != InvStatus::Registered && t.performance_status == +APIRecords::EPerformanceStatus::VALID;
+  btnInteract = InvStatusValue != InvStatus::Registered &&
+                t.performance_status == +APIRecords::EPerformanceStatus::VALID;
   if (tel == AppInfo::instance().LoginTel) return;
   if (t.admission_type == +APIRecords::EAdmissionTypes::BATCH && t.invitation_flag != 1) return;
   if (t.isBundle() && bundleStatus != bundleInvalid && (bundleStatus != bundleValid || masked_)) return;

@@ -209,8 +209,14 @@ class TicketItemDistribute : public TicketItem {
   // After a distribution step: the new status (and fellow, when given).
   void SetIconAndBtn(InvStatus invStatus, const FellowRecord& fellow);
   bool IsActiveAssignBtn() const { return assignVisible; }
-  void HideSpace21() { space21Visible = false; Q_EMIT changed(); }
-  void ShowSpace21() { space21Visible = true; Q_EMIT changed(); }
+  void HideSpace21() {
+    space21Visible = false;
+    Q_EMIT changed();
+  }
+  void ShowSpace21() {
+    space21Visible = true;
+    Q_EMIT changed();
+  }
   Q_INVOKABLE void TapSpecifyOpen() { press(Button::Assign); }
   Q_INVOKABLE void TapDisributeCancel() { press(Button::DistributeCancel); }
   Q_INVOKABLE void TapReceive() { press(Button::Receive); }

@@ -27,7 +27,8 @@ TicketPerson::TicketPerson(TicketAttach attached, bool selectable, bool withFell
     ticketItem = new TicketItemDistribute(this);
   if (attached == TicketAttach::BUNDLE || attached == TicketAttach::KENMEN_BUNDLE)
     bundleItem = selectable ? new TicketBundleSelectable(this) : new TicketBundle(this);
-  if (attached == TicketAttach::KENMEN || attached == TicketAttach::KENMEN_BUNDLE) KenmenItem = new TicketKenmen(this);
+  if (attached == TicketAttach::KENMEN || attached == TicketAttach::KENMEN_BUNDLE)
+    KenmenItem = new TicketKenmen(this);
   if (withFellow) FellowItem = new TicketFellow(this);
   for (QObject* cell : {static_cast<QObject*>(ticketItem), static_cast<QObject*>(bundleItem),
                         static_cast<QObject*>(FellowItem)})
@@ -43,11 +44,13 @@ void TicketPerson::Set(const APIRecords::TicketPtr& ticket, const APIRecords::In
   if (bundleItem) bundleItem->Set(ticket, inv, fellow, invStatus, toggleAct);
   if (KenmenItem) {
     const bool own = invStatus == InvStatus::Applicant || !inv;
-    KenmenItem->Set(own ? (ticket ? ticket->ticket_info : QString()) : inv->ticket_info, std::move(openCloseAct));
+    KenmenItem->Set(own ? (ticket ? ticket->ticket_info : QString()) : inv->ticket_info,
+                    std::move(openCloseAct));
   }
   if (FellowItem) FellowItem->Set(fellow, invStatus, false, false);
   auto* distribute = qobject_cast<TicketItemDistribute*>(ticketItem);
-  if (distribute && !bundleItem && !KenmenItem && !(FellowItem && FellowItem->IsOpen)) distribute->HideSpace21();
+  if (distribute && !bundleItem && !KenmenItem && !(FellowItem && FellowItem->IsOpen))
+    distribute->HideSpace21();
 }
 
 void TicketPerson::SetIconAndBtnAndShowFellow(InvStatus invStatus, const APIRecords::ResponseFellow& f) {
@@ -243,7 +246,8 @@ void TicketPeople::PopulateList() {
   }
 
   int index = 1;
-  if (IsApplicant && (t.status == +Status::OPEN || t.status == +Status::USED || t.status == +Status::RESALE_UNSET))
+  if (IsApplicant &&
+      (t.status == +Status::OPEN || t.status == +Status::USED || t.status == +Status::RESALE_UNSET))
     CreatePerson(ticket, nullptr, std::nullopt, index++);
   for (const auto& inv : t.invitation) {
     if (!inv || !inv->ValidAdmissionStatus()) continue;
@@ -263,8 +267,9 @@ void TicketPeople::PopulateList() {
   if (BalloonTP) startHint();
 }
 
-TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& inv,
-                                         const FellowRecord& fellow, int index) {
+TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket,
+                                         const APIRecords::InvitationPtr& inv, const FellowRecord& fellow,
+                                         int index) {
   const TicketRec& t = *ticket;
   const QString& info = inv ? inv->ticket_info : t.ticket_info;
   const bool hasInfo = !info.isEmpty();
@@ -292,8 +297,13 @@ TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket, co
   Tickets_.append(row);
   QPointer<TicketPeople> self(this);
   row->Set(
-      ticket, inv, fellow, status, index, attach, [self] { if (self) self->Toggle(); },
-      [self](TicketKenmen* cell) { if (self) self->AccodionOpenClose(cell); });
+      ticket, inv, fellow, status, index, attach,
+      [self] {
+        if (self) self->Toggle();
+      },
+      [self](TicketKenmen* cell) {
+        if (self) self->AccodionOpenClose(cell);
+      });
   if (IsDetailScreen && !AppInfo::instance().IsDisplayedDetailHint && !BalloonTP && row->IsActiveAssignBtn())
     BalloonTP = row;
   return row;
@@ -331,7 +341,8 @@ void TicketPeople::firstSelection() {
   }
   auto* cell = qobject_cast<TicketItemSelectable*>(row->ticketItem);
   if (!cell) {
-    if (ScreenController::exists()) ScreenController::instance().ShowDebugScreenLog(QStringLiteral("no TicketItemSelectable"));
+    if (ScreenController::exists())
+      ScreenController::instance().ShowDebugScreenLog(QStringLiteral("no TicketItemSelectable"));
     return;
   }
   const qint32 status = row->invitation() ? row->invitation()->status : t.status;
@@ -532,7 +543,8 @@ void TicketPeople::AccodionOpenClose(TicketKenmen* cell) {
   }
   Q_EMIT cell->changed();
   accordion_ = a;
-  accordionConn_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this](qint64) { accordionStep(); });
+  accordionConn_ =
+      connect(&TimeSource::instance(), &TimeSource::frame, this, [this](qint64) { accordionStep(); });
 }
 
 void TicketPeople::accordionStep() {

@@ -95,8 +95,8 @@ class TicketPerson : public QObject {
   void changed();
 
  private:
-  QString reservationNo_;   // the ticket's key
-  QString invitationNo_;    // the companion ticket's key, empty on the own row
+  QString reservationNo_;  // the ticket's key
+  QString invitationNo_;   // the companion ticket's key, empty on the own row
 };
 
 class TicketPeople : public QObject {

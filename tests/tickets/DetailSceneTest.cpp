@@ -48,7 +48,8 @@ class DetailScene : public testing::Test {
     info.SessionId = QStringLiteral("s");
     info.IsDisplayedDetailHint = true;
     ticket_ = Reservation();
-    ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend), Companion(QStringLiteral("R0001-2"))};
+    ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend),
+                           Companion(QStringLiteral("R0001-2"))};
     ticket_->fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 2)};
     info.AvailableTickets = {ticket_};
     ScreenTop::ResetStaticVar();

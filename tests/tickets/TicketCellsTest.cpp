@@ -33,7 +33,7 @@ TEST_F(Cells, PriceFollowsTheDisplayFlagWithCommasAndYen) {
     bool visible;
     const char* text;
   } cases[] = {
-      {12000, 1, true, "12,000円"},  {999, 1, true, "999円"},       {1000, 1, true, "1,000円"},
+      {12000, 1, true, "12,000円"},      {999, 1, true, "999円"}, {1000, 1, true, "1,000円"},
       {1234567, 1, true, "1,234,567円"}, {0, 1, true, "0円"},     {12000, 0, false, ""},
       {-1500, 1, true, "-1,500円"},
   };
@@ -63,14 +63,14 @@ TEST_F(Cells, SeatShowsByPartitionEntryAndPublication) {
     bool published, root, accident;
     bool seatShown;
   } cases[] = {
-      {"1", 0, false, false, false, true},  // always
+      {"1", 0, false, false, false, true},   // always
       {"2", 0, false, false, false, false},  // after entering only
       {"2", 2, false, false, false, true},
       {"3", 0, false, false, false, false},  // from the publication time on
       {"3", 0, true, false, false, true},
       {"4", 0, false, false, false, false},  // undecided
       {"", 0, false, false, false, false},
-      {"", 0, false, true, false, true},  // a root ticket always shows its seat
+      {"", 0, false, true, false, true},   // a root ticket always shows its seat
       {"3", 0, false, false, true, true},  // outage mode shows it too
   };
   for (const auto& c : cases) {
@@ -153,11 +153,11 @@ TEST_F(Cells, CompanionLinesComeFromTheFellowRecord) {
     const char* name;
     const char* phone;  // nullptr: hidden
   } cases[] = {
-      {"", std::nullopt, "", nullptr},               // handed to nobody
+      {"", std::nullopt, "", nullptr},                   // handed to nobody
       {"08011112222", 1, "友人 花子様", "08011112222"},  // handed out, not yet received
       {"08011112222", 2, "友人 花子様", "08011112222"},
-      {"08011112222", 0, "友人 花子様", nullptr},       // a fellow record not registered
-      {"08011112222", std::nullopt, "", nullptr},     // handed out, record missing
+      {"08011112222", 0, "友人 花子様", nullptr},  // a fellow record not registered
+      {"08011112222", std::nullopt, "", nullptr},  // handed out, record missing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tel);
@@ -254,8 +254,8 @@ TEST_F(Cells, ShareBadgeByStatus) {
     SCOPED_TRACE(c.text);
     auto inv = Companion(QStringLiteral("R0001-2"), QString::fromLatin1(c.tel));
     TicketItem cell;
-    cell.Set(t, c.status == InvStatus::Applicant ? nullptr : inv, std::nullopt, c.status, 1, TicketAttach::NONE,
-             {});
+    cell.Set(t, c.status == InvStatus::Applicant ? nullptr : inv, std::nullopt, c.status, 1,
+             TicketAttach::NONE, {});
     EXPECT_EQ(cell.shareText, QString::fromUtf8(c.text));
     EXPECT_EQ(cell.shareColor(), c.colour);
   }
@@ -279,7 +279,7 @@ TEST_F(Cells, QrTextOfQrTickets) {
       {"AB1234567890CD", "1234番", "34567890CD1234"},  // 14 characters: the last 10
       {"AB1234567890CD", "12番", "34567890CD12"},
       {"AB1234567890CD", "123456", "34567890CD3456"},  // six digits: the last four
-      {"R12", "5番", "R125"},                         // short numbers are taken whole
+      {"R12", "5番", "R125"},                          // short numbers are taken whole
       {"1234567890", "A-12番", "1234567890A-12"},      // letters and marks stay
       {"1234567890", "立見番", "1234567890立見"},
       {"1234567890", "番", "1234567890"},  // a lone 番 gives no seat
@@ -330,7 +330,8 @@ TEST_F(Cells, HeaderLinesForBuyerAndCompanion) {
   header.Layout();
   EXPECT_EQ(header.dateText, QStringLiteral("2026.12.23(Wed)"));
   EXPECT_EQ(header.timeText, QStringLiteral("開場 17:00  開演 18:00"));
-  EXPECT_EQ(TicketHeader::GetOpenAndStartTime(QStringLiteral(" : ")), QStringLiteral("開場 : 17:00  開演 18:00"));
+  EXPECT_EQ(TicketHeader::GetOpenAndStartTime(QStringLiteral(" : ")),
+            QStringLiteral("開場 : 17:00  開演 18:00"));
   t->open_time.clear();
   header.Layout();
   EXPECT_EQ(header.timeText, QStringLiteral("開演 18:00"));
@@ -387,8 +388,9 @@ TEST_F(Cells, RowReadsAsOneItemSeatHolderState) {
   t->completion_time = QStringLiteral("2026-12-23 09:41:07");
   t->status = 2;
   auto cell = own<TicketItemSelectable>(t);
-  EXPECT_EQ(cell->accessibleName(), QStringLiteral("1枚目、S席　一般、東ゲート 1階 A列  10番、山田 太郎様、12,000円、購入者、"
-                                                   "入場時間：2026/12/23 09:41:07、入場済み"));
+  EXPECT_EQ(cell->accessibleName(),
+            QStringLiteral("1枚目、S席　一般、東ゲート 1階 A列  10番、山田 太郎様、12,000円、購入者、"
+                           "入場時間：2026/12/23 09:41:07、入場済み"));
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ class People : public PeopleTest {
   }
   static QStringList rowNumbers(const TicketPeople& l) {
     QStringList out;
-    for (TicketPerson* p : l.displayed()) out << QStringLiteral("%1:%2").arg(p->ticketItem->index).arg(p->ReservationNo());
+    for (TicketPerson* p : l.displayed())
+      out << QStringLiteral("%1:%2").arg(p->ticketItem->index).arg(p->ReservationNo());
     return out;
   }
   static QList<bool> disabled(const TicketPeople& l, bool bundle = false) {
@@ -127,19 +128,106 @@ TEST_F(People, EntrySelectionRules) {
     QList<bool> disabled;  // own row, companion row
     bool companionEnteredIcon;
   } cases[] = {
-      {"single: companion rows wait", 1, 0, false, false, false, 0, InvStatus::UnRegistered, "", {false, true}, false},
-      {"single in outage mode", 1, 0, true, false, false, 0, InvStatus::UnRegistered, "", {false, false}, false},
-      {"batch with customer data", 2, 1, false, false, false, 0, InvStatus::UnRegistered, "", {false, true}, false},
-      {"batch, fellow approval", 2, 1, false, true, false, 0, InvStatus::UnRegistered, "", {false, false}, false},
-      {"batch without customer data", 2, 0, false, false, false, 0, InvStatus::UnRegistered, "", {false, false},
+      {"single: companion rows wait",
+       1,
+       0,
+       false,
+       false,
+       false,
+       0,
+       InvStatus::UnRegistered,
+       "",
+       {false, true},
+       false},
+      {"single in outage mode",
+       1,
+       0,
+       true,
+       false,
+       false,
+       0,
+       InvStatus::UnRegistered,
+       "",
+       {false, false},
+       false},
+      {"batch with customer data",
+       2,
+       1,
+       false,
+       false,
+       false,
+       0,
+       InvStatus::UnRegistered,
+       "",
+       {false, true},
+       false},
+      {"batch, fellow approval",
+       2,
+       1,
+       false,
+       true,
+       false,
+       0,
+       InvStatus::UnRegistered,
+       "",
+       {false, false},
+       false},
+      {"batch without customer data",
+       2,
+       0,
+       false,
+       false,
+       false,
+       0,
+       InvStatus::UnRegistered,
+       "",
+       {false, false},
        false},
       {"entered companion", 2, 0, false, false, false, 2, InvStatus::UnRegistered, "", {false, true}, true},
-      {"entered QR companion stays", 2, 0, false, false, true, 2, InvStatus::UnRegistered, "", {false, false},
+      {"entered QR companion stays",
+       2,
+       0,
+       false,
+       false,
+       true,
+       2,
+       InvStatus::UnRegistered,
+       "",
+       {false, false},
        false},
-      {"handed over, not received", 2, 0, false, false, false, 0, InvStatus::TempRegistred, kFriend,
-       {false, true}, false},
-      {"received by another", 2, 0, false, false, false, 0, InvStatus::Registered, kFriend, {false, true}, false},
-      {"received and entered", 2, 0, false, false, false, 2, InvStatus::Registered, kFriend, {false, true}, true},
+      {"handed over, not received",
+       2,
+       0,
+       false,
+       false,
+       false,
+       0,
+       InvStatus::TempRegistred,
+       kFriend,
+       {false, true},
+       false},
+      {"received by another",
+       2,
+       0,
+       false,
+       false,
+       false,
+       0,
+       InvStatus::Registered,
+       kFriend,
+       {false, true},
+       false},
+      {"received and entered",
+       2,
+       0,
+       false,
+       false,
+       false,
+       2,
+       InvStatus::Registered,
+       kFriend,
+       {false, true},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +237,8 @@ TEST_F(People, EntrySelectionRules) {
     t->IsInAccident = c.accident;
     t->admission_link = c.qr ? QStringLiteral("1") : QStringLiteral("0");
     t->invitation = {Companion(QStringLiteral("R0001-1"), c.companionTel, c.companionStatus)};
-    if (!c.companionTel.isEmpty()) t->fellow = {Fellow(QStringLiteral("R0001-1"), c.companionTel, int(c.share))};
+    if (!c.companionTel.isEmpty())
+      t->fellow = {Fellow(QStringLiteral("R0001-1"), c.companionTel, int(c.share))};
     Current(t);
     entry.approval = c.approval;
     auto l = entryList();
