@@ -20,6 +20,9 @@ struct CommandLineOptions {
   bool demo = false;  // --demo
   QString server;     // --server URL
   QString caCert;     // --ca-cert FILE
+  QString flow;       // --flow FILE.json
+  QString flowLog;    // --flow-log FILE.jsonl
+  QString devSignIn;  // --dev-signin TEL
 
   // The options of this run (set by main; read by the wiring of the server client).
   static const CommandLineOptions& Current();

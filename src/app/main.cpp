@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <memory>
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
@@ -23,6 +24,8 @@
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
 #if TESSERA_DEV_OPTIONS
+#include "app/DevSignIn.h"
+#include "app/FlowRunner.h"
 #include "devserver/DemoServer.h"
 #endif
 
@@ -109,6 +112,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   CommandLineOptions::SetCurrent(options);
+#if TESSERA_DEV_OPTIONS
+  // A flow runs on a clock it can move forward; it is the time source of the
+  // whole run, installed before anything reads the time.
+  struct FlowClock {
+    FlowTimeSource clock;
+    // Back to the system clock while the application object still exists.
+    ~FlowClock() { TimeSource::install(nullptr); }
+  };
+  std::unique_ptr<FlowClock> flowClock;
+  QJsonArray flowSteps;
+  QString flowError;
+  int flowBadStep = -1;
+  if (!options.flow.isEmpty()) {
+    flowClock = std::make_unique<FlowClock>();
+    TimeSource::install(&flowClock->clock);
+    FlowRunner::Load(options.flow, &flowSteps, &flowError, &flowBadStep);
+  }
+#endif
 
   // Where the server client talks to: the build's endpoint, or for this run
   // the --server host (with --ca-cert trusted as well), or the in-process
@@ -170,6 +191,13 @@ int main(int argc, char** argv) {
 #if TESSERA_DEV_OPTIONS
   // The demo holder is signed in the way the developer login stores one.
   if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);
+  if (!options.devSignIn.isEmpty()) {
+    QString error;
+    if (!DevSignIn::Run(API::instance(), options.devSignIn, &error)) {
+      std::fprintf(stderr, "tessera: --dev-signin %s: %s\n", qPrintable(options.devSignIn), qPrintable(error));
+      return 1;
+    }
+  }
 #endif
   TimeSource::instance();
 
@@ -188,6 +216,18 @@ int main(int argc, char** argv) {
   // Start-up proper runs before the first frame is drawn, so that frame
   // already shows the first scene.
   controller.Start();
+
+#if TESSERA_DEV_OPTIONS
+  FlowRunner* flow = nullptr;
+  if (!options.flow.isEmpty()) {
+    flow = new FlowRunner({window, &flowClock->clock, options.flowLog}, window);
+    QObject::connect(flow, &FlowRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, flow,
+        [flow, flowSteps, flowError, flowBadStep] { flow->Start(flowSteps, flowError, flowBadStep); },
+        Qt::SingleShotConnection);
+  }
+#endif
 
   Screenshotter* screenshot =
       options.screenshot.isEmpty() ? nullptr : new Screenshotter(window, options.screenshot);

@@ -230,6 +230,11 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
   return panel;
 }
 
+void ScreenController::DiscardSceneNext() {
+  if (SceneChanging || !next_) return;
+  discard(next_);
+}
+
 void ScreenController::discard(ScenePanel*& panel) {
   if (!panel) return;
   panel->stopSlide();

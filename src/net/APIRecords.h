@@ -414,6 +414,11 @@ struct TicketInvitation {
 struct OfflineDat {
   QList<TicketInvitation> tickets;
   bool isFellowApprovalMode = false;
+  // Added keys; readers of older files ignore them. entry_id names the entry
+  // so it leaves its queue by identity; accident_mode is the mode the swipe
+  // was made with (-1: not recorded, the upload works it out as before).
+  QString entry_id = QStringLiteral("");
+  qint32 accident_mode = -1;
   static const Json::Table<OfflineDat>& JsonFields();
 };
 
