@@ -74,6 +74,10 @@ ScreenDetail::ScreenDetail(QQuickItem* parent) : MarouScreen(parent), TPeople_(t
 
 ScreenDetail::~ScreenDetail() {
   if (g_instance == this) g_instance = nullptr;
+  // The layout goes first: its delegates bind to the rows, which die with
+  // the people list right after this.
+  const QList<QQuickItem*> layout = childItems();
+  for (QQuickItem* item : layout) delete item;
 }
 
 ScreenDetail* ScreenDetail::instance() {

@@ -169,6 +169,7 @@ TicketPeople::TicketPeople(QObject* parent) : QObject(parent) {}
 TicketPeople::~TicketPeople() {
   stopAccordion();
   if (Balloon) Balloon->deleteLater();
+  for (const auto& p : retired_) delete p.data();
 }
 
 QString TicketPeople::CountText(const QString& value) {
@@ -200,7 +201,20 @@ void TicketPeople::clearRows() {
   Tickets_.clear();
   display_.clear();
   Q_EMIT rowsChanged();
-  for (TicketPerson* p : old) p->deleteLater();
+  retire(old);
+}
+
+// The view lets go of a dropped row's delegate a little later; the row (and
+// the cells it binds to) stays alive until then.
+void TicketPeople::retire(const QList<TicketPerson*>& rows) {
+  if (rows.isEmpty()) return;
+  for (TicketPerson* p : rows) p->setParent(nullptr);
+  QList<QPointer<TicketPerson>> guarded(rows.begin(), rows.end());
+  TimeSource::instance().after(100, this, [guarded] {
+    for (const auto& p : guarded) delete p.data();
+  });
+  retired_.removeIf([](const QPointer<TicketPerson>& p) { return p.isNull(); });
+  for (TicketPerson* p : rows) retired_.append(p);
 }
 
 void TicketPeople::RemoveRow(TicketPerson* row) {
@@ -209,7 +223,7 @@ void TicketPeople::RemoveRow(TicketPerson* row) {
   display_.removeAll(row);
   if (BalloonTP == row) BalloonTP = nullptr;
   Q_EMIT rowsChanged();
-  row->deleteLater();
+  retire({row});
 }
 
 void TicketPeople::ReList() {

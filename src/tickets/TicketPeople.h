@@ -178,10 +178,12 @@ class TicketPeople : public QObject {
   void afterFrames(int n, std::function<void()> fn);
   void accordionStep();
   void stopAccordion();
+  void retire(const QList<TicketPerson*>& rows);
 
   APIRecords::TicketPtr ticket_;
   QList<TicketPerson*> Tickets_;
   QList<TicketPerson*> display_;
+  QList<QPointer<TicketPerson>> retired_;  // dropped rows, deleted shortly after
   quint64 listing_ = 0;
   // The running accordion animation.
   struct Accordion {

@@ -212,7 +212,7 @@ TEST_F(DetailScene, RefreshInTheMiddleOfAnEdit) {
   AppInfo::instance().AvailableTickets = {fresh};
   AppInfo::instance().CurrentTicket = fresh;
   d->ReLayout(QStringLiteral("R0001"));
-  harness_->Step(100);
+  harness_->Step(200);
   harness_->Flush();
 
   EXPECT_FALSE(edited);  // the old row is gone

@@ -425,7 +425,7 @@ TEST_F(People, RowWriteBackAfterARefreshGoesToTheStoredRecord) {
   EXPECT_FALSE(row->StoreFellow(Fellow({}, kFriend, 1)));
   // The rebuild drops the row; whoever kept a guarded pointer sees it go.
   l->ReList();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  clock_->advance(200);
   EXPECT_FALSE(guard);
 }
 
