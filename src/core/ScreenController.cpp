@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
+#include "core/JaLineBreaks.h"
 #include "core/LanguageContoller.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
@@ -20,7 +21,6 @@
 #include "platform/BindingAndroidIos.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
-#include "ui/MarouScreen.h"
 
 Q_LOGGING_CATEGORY(lcScene, "tessera.scene", QtInfoMsg)
 
@@ -69,6 +69,7 @@ const std::map<MarouScene, SceneTemplate>& SceneTable::GetTable() {
 // ---- Construction and activation
 
 ScreenController::ScreenController(QObject* parent) : QObject(parent) {
+  RegisterTextTypes();  // every label of the scenes and dialogs breaks Japanese between phrases
   reloadTime = PinoDateTime::Now().addYears(10);
   HistoryStack.clear();
   SceneChanging = false;
@@ -219,7 +220,7 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         item->setParent(sceneParent_);
         panel->setItem(item);
         if (!panel->screen()) panel->setScreen(item);
-        if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
+        if (auto* hooks = dynamic_cast<SceneHooks*>(item)) hooks->SetTitle(int(scene));
       } else {
         if (!root)
           qCWarning(lcScene).noquote() << "scene layout" << layout.toString() << component->errorString();

@@ -3,7 +3,6 @@
 #include <QQmlEngine>
 
 #include "core/ScreenController.h"
-#include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "store/AppInfo.h"
 #include "tickets/NoTicketMessage.h"
 #include "tickets/PerformanceItem.h"
@@ -26,7 +25,6 @@ void RegisterTicketTypes() {
   qmlRegisterType<ScreenTop>(uri, 1, 0, "ScreenTop");
   qmlRegisterType<ScreenDetail>(uri, 1, 0, "ScreenDetail");
   qmlRegisterType<TicketHeader>(uri, 1, 0, "TicketHeader");
-  qmlRegisterType<SwipeTransitoinAndPinchScale>(uri, 1, 0, "SwipeTransitoinAndPinchScale");
   qmlRegisterUncreatableType<PerformanceItem>(uri, 1, 0, "PerformanceItem",
                                               QStringLiteral("made by the screen"));
   qmlRegisterUncreatableType<NoTicketMessage>(uri, 1, 0, "NoTicketMessage",

@@ -17,6 +17,7 @@
 #include "core/LanguageContoller.h"
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
 #include "core/ServerClock.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
@@ -41,6 +42,7 @@ class DetailScene : public testing::Test {
  protected:
   void SetUp() override {
     RegisterTicketTypes();
+    RegisterEntranceTypes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
