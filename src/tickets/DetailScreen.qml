@@ -103,6 +103,7 @@ B.ScreenDetail {
                     JaLabel {
                         id: resaleLabel
                         anchors.centerIn: parent
+                        Accessible.ignored: true
                         text: detail.people.resaleTitle
                         color: "#0074BE"
                         font.pixelSize: 30
@@ -113,7 +114,7 @@ B.ScreenDetail {
                         anchors.fill: parent
                         onClicked: detail.people.ResaleTap()
                         Accessible.role: Accessible.Button
-                        Accessible.name: resaleLabel.text
+                        Accessible.name: detail.people.resaleTitle
                         Accessible.onPressAction: detail.people.ResaleTap()
                     }
                 }

@@ -27,7 +27,7 @@ Item {
     component SeatButton: Rectangle {
         id: btn
         property bool shown: false
-        property alias title: label.text
+        property string title
         signal tapped()
         visible: shown
         width: Math.max(label.implicitWidth + 56, 220)
@@ -35,8 +35,10 @@ Item {
         radius: 44
         color: root.cell.btnInteract ? (area.pressed ? "#005186" : "#0074BE") : "#CDCDCD"
         JaLabel {
+            Accessible.ignored: true
             id: label
             anchors.centerIn: parent
+            text: btn.title
             color: "#FFFFFF"
             font.pixelSize: 28
             font.bold: true
@@ -48,7 +50,7 @@ Item {
             enabled: root.cell.btnInteract
             onClicked: btn.tapped()
             Accessible.role: Accessible.Button
-            Accessible.name: label.text
+            Accessible.name: btn.title
             Accessible.onPressAction: btn.tapped()
         }
     }

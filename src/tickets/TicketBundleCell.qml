@@ -28,6 +28,7 @@ Rectangle {
         width: parent.width - 40 - 200
         spacing: 4
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             text: root.cell.typeText
             color: root.cell.textColor
@@ -35,6 +36,7 @@ Rectangle {
             font.bold: true
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: text !== ""
             text: root.cell.nameText
@@ -42,6 +44,7 @@ Rectangle {
             font.pixelSize: 30
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.completionVisible
             text: root.cell.completionText
@@ -62,6 +65,7 @@ Rectangle {
         border.color: root.cell.usedIconVisible ? "#108556" : "#757575"
         border.width: 3
         JaLabel {
+            Accessible.ignored: true
             id: markLabel
             anchors.centerIn: parent
             text: root.cell.usedIconVisible ? "引換済" : "期限切れ"

@@ -17,6 +17,7 @@ Item {
         radius: 16
         Rectangle { x: 40; width: parent.width - 80; height: 2; color: "#E5E5E5" }
         JaLabel {
+            Accessible.ignored: true
             id: label
             x: 40
             anchors.verticalCenter: parent.verticalCenter
@@ -31,6 +32,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - x - 32
             JaLabel {
+                Accessible.ignored: true
                 width: parent.width
                 text: root.cell.nameText
                 color: root.cell.color
@@ -39,6 +41,7 @@ Item {
                 wrapMode: Text.NoWrap
             }
             JaLabel {
+                Accessible.ignored: true
                 width: parent.width
                 text: root.cell.telText
                 color: root.cell.color

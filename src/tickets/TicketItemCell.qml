@@ -41,6 +41,7 @@ Rectangle {
                 radius: 22
                 color: root.cell.shareColor
                 JaLabel {
+                    Accessible.ignored: true
                     id: shareLabel
                     anchors.centerIn: parent
                     text: root.cell.shareText
@@ -51,6 +52,7 @@ Rectangle {
                 }
             }
             JaLabel {
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.cell.index > 0
                 text: root.cell.index + "枚目"
@@ -60,6 +62,7 @@ Rectangle {
             }
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.zashuVisible
             text: root.cell.zashuText
@@ -68,6 +71,7 @@ Rectangle {
             font.bold: true
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.gateVisible
             text: root.cell.gateText
@@ -75,6 +79,7 @@ Rectangle {
             font.pixelSize: 30
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.seatVisible
             text: root.cell.seatText
@@ -83,6 +88,7 @@ Rectangle {
             font.bold: true
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.userNameVisible
             text: root.cell.userNameText
@@ -90,6 +96,7 @@ Rectangle {
             font.pixelSize: 28
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.userTelVisible
             text: root.cell.userTelText
@@ -97,6 +104,7 @@ Rectangle {
             font.pixelSize: 26
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.priceVisible
             text: root.cell.priceText
@@ -104,6 +112,7 @@ Rectangle {
             font.pixelSize: 28
         }
         JaLabel {
+            Accessible.ignored: true
             width: parent.width
             visible: root.cell.completionVisible
             text: root.cell.completionText
@@ -128,6 +137,7 @@ Rectangle {
         border.width: 3
         rotation: -8
         JaLabel {
+            Accessible.ignored: true
             id: stampLabel
             anchors.centerIn: parent
             text: "入場済"

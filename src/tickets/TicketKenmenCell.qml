@@ -18,6 +18,7 @@ Rectangle {
         JaLabel {
             x: 40
             anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
             visible: root.cell.titleVisible
             text: root.cell.titleText
             color: "#005186"

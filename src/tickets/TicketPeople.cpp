@@ -385,7 +385,8 @@ void TicketPeople::Relayout() {
   const quint64 listing = listing_;
   afterFrames(1, [this, listing] {
     if (listing != listing_) return;
-    if (Scroll) QMetaObject::invokeMethod(Scroll, "forceLayout");
+    if (Scroll && Scroll->metaObject()->indexOfMethod("forceLayout()") >= 0)
+      QMetaObject::invokeMethod(Scroll, "forceLayout");
     Q_EMIT relayoutDone();
   });
 }
