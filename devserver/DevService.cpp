@@ -180,6 +180,7 @@ QJsonObject DevService::Handle(const QString& action, const FormArgs& fields) {
   const auto it = handlers().find(action);
   if (it == handlers().end()) return answer(ReservationUnknown);
   std::lock_guard lock(mutex_);
+  pruneLocked(QDateTime::currentDateTime());  // an expired session is unknown
   const Call call{fields};
   QString tel;
   if (it->second.second) {
@@ -187,6 +188,7 @@ QJsonObject DevService::Handle(const QString& action, const FormArgs& fields) {
     if (tel.isEmpty()) return answer(SessionUnknown);
   }
   QJsonObject result = (this->*(it->second.first))(call, tel);
+  pruneLocked(QDateTime::currentDateTime());
   saveLocked();
   return result;
 }
@@ -305,7 +307,7 @@ int DevService::StateWrites() const {
   return writes_;
 }
 
-void DevService::pruneLocked(const QDateTime& now) {
+void DevService::pruneLogsLocked() {
   // Error logs: each kept up to a size, all of them up to a total.
   qsizetype total = 0;
   for (qsizetype i = state_.logs.size() - 1; i >= 0; --i) {
@@ -323,7 +325,18 @@ void DevService::pruneLocked(const QDateTime& now) {
       break;
     }
   }
+}
+
+void DevService::pruneLocked(const QDateTime& now) {
+  if (state_.logs.size() != prunedLogs_) {
+    pruneLogsLocked();
+    prunedLogs_ = state_.logs.size();
+  }
   while (state_.acceptedEntries.size() > kMaxAcceptedEntries) state_.acceptedEntries.removeFirst();
+  // Ages are looked at once a minute, counts whenever one is over its limit.
+  const bool aged = !lastPrune_.isValid() || lastPrune_.secsTo(now) >= 60;
+  if (!aged && state_.aids.size() <= kMaxUnusedAids && state_.sessions.size() <= kMaxSessions) return;
+  lastPrune_ = now;
   // Aids never verified are dropped after a day, the oldest first beyond a count.
   std::vector<std::pair<QDateTime, QString>> unused;
   for (auto it = state_.aids.begin(); it != state_.aids.end();) {

@@ -99,6 +99,7 @@ class DevService {
   void saveLocked();
   // Drops what the service no longer needs to keep (see the limits in the source).
   void pruneLocked(const QDateTime& now);
+  void pruneLogsLocked();
   void say(const QString& line) const;
   QString newSecret(int hexChars) const;
   QString newDigits(int count) const;
@@ -148,4 +149,6 @@ class DevService {
   State state_;
   QJsonObject saved_;  // the state as the file holds it
   int writes_ = 0;
+  qsizetype prunedLogs_ = -1;
+  QDateTime lastPrune_;  // when ages were last looked at  // the number of logs when they were last bounded
 };
