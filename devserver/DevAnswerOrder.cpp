@@ -11,10 +11,78 @@
 #include <string>
 #include <vector>
 
-#include "net/APIRecords.h"
-
 namespace DevAnswerOrder {
 namespace {
+
+// The keys of each answer record, in the order the service sends them.
+const std::vector<std::string> kResponseNewsLink = {
+    "link_text", "link_url",
+};
+const std::vector<std::string> kResponseNews = {
+    "id", "title", "text", "popup_display_flag", "links",
+};
+const std::vector<std::string> kResponseInvitation = {
+    "invitation_reservation_no", "invitation_user_tell", "seat_area", "seat_no", "gate", "ticket_type",
+    "seat_type", "ticket_type_name", "seat_type_name", "ticket_info", "price", "completion_time",
+    "bundle_type", "bundle_name", "bundle_status", "bundle_completion_time", "bundle_color", "status",
+};
+const std::vector<std::string> kResponseFellow = {
+    "fellow_user_name", "fellow_user_tell", "fellow_user_status", "member_no", "invitation_reservation_no",
+};
+const std::vector<std::string> kResponsePopup = {
+    "id", "title", "text", "button_label", "shedule_display_type", "schedule_display_startdatetime",
+    "schedule_display_enddatetime", "timing_to_display", "display_count_type", "popup_agreement_type",
+    "links",
+};
+const std::vector<std::string> kResalePeriods = {
+    "id", "start_time", "end_time", "announce_time", "announce_end_time",
+};
+const std::vector<std::string> kResponseTicket = {
+    "performance_status", "performance_id", "performance_detail_id", "artist_name", "performance_type",
+    "performance_start_day", "performance_end_day", "performance_name", "place_name", "performance_day",
+    "off_line", "invitation_flag", "popup_flag", "user_info_flag", "promoter_code", "performance_num",
+    "open_time", "start_time", "ticket_info", "reservation_no", "seat_partition", "seat_schedule",
+    "member_type", "member_no", "admission_link", "child_admission", "admission_type", "admission_start_time",
+    "admission_end_time", "external_app_url", "external_app_cd", "external_app_nm", "external_app_short_nm",
+    "is_root", "ticket_type", "seat_type", "ticket_type_name", "seat_type_name", "gate", "seat_area",
+    "seat_no", "price", "price_displayed_flag", "image_last_update", "ticket_bar_color", "font_color",
+    "background_color", "background_color2", "fingerprint_color", "snatch_direction", "invitation",
+    "reservation_user_name", "reservation_user_tell", "resale_start_time", "resale_end_time",
+    "resale_displayed", "resale_popup", "completion_time", "bundle", "bundle_status", "bundle_type",
+    "bundle_name", "bundle_button_label", "bundle_page_title", "bundle_background_text_jp",
+    "bundle_background_text_en", "bundle_attention_text", "bundle_completion_time", "bundle_color",
+    "passphrase", "passphrase_bg", "passphrase_img", "status", "reservation_user_no", "fellow", "popup",
+    "is_masked_performance",
+};
+const std::vector<std::string> kErrorMessage = {
+    "code", "message",
+};
+const std::vector<std::string> kVersion = {
+    "version", "status", "date", "message", "error_msg",
+};
+const std::vector<std::string> kCompletionImg = {
+    "img", "md5",
+};
+const std::vector<std::string> kResponseData = {
+    "session_id", "tel", "news", "ticket", "version", "auth_num", "twilio_number", "aid", "signUpCheck",
+    "completion_img", "accident_passcode", "external_app_cd_flag", "current_datetime", "passcode", "token",
+};
+const std::vector<std::string> kResponse = {
+    "status", "status_cd", "data", "error",
+};
+const std::vector<std::string> kCustomerDat = {
+    "last_name", "first_name", "last_name_kana", "first_name_kana", "sex", "birthday", "email", "postcode",
+    "prefecture", "city", "town_address", "building", "birthdayYear", "birthdayMonth", "birthdayDay",
+};
+const std::vector<std::string> kResponseCD = {
+    "status", "status_cd", "data", "error",
+};
+const std::vector<std::string> kCheckTokenDat = {
+    "interval",
+};
+const std::vector<std::string> kResponseCheckToken = {
+    "status", "status_cd", "data", "error",
+};
 
 // One record: its keys in order, and the records of its nested values.
 struct Shape {
@@ -22,40 +90,33 @@ struct Shape {
   std::map<std::string, const Shape*> nested;  // object, or array of objects
 };
 
-template <class R>
-std::vector<std::string> keysOf() {
-  std::vector<std::string> out;
-  for (const auto& f : R::JsonFields().fields()) out.emplace_back(f.key);
-  return out;
-}
-
 struct Shapes {
   Shape link, news, invitation, fellow, popup, resale, ticket, errorMessage, version, image, data, response;
   Shape customer, responseCD, tokenData, responseToken;
   Shapes() {
-    link.keys = keysOf<Wire::ResponseNewsLink>();
-    news.keys = keysOf<Wire::ResponseNews>();
+    link.keys = kResponseNewsLink;
+    news.keys = kResponseNews;
     news.nested = {{"links", &link}};
-    invitation.keys = keysOf<Wire::ResponseInvitation>();
-    fellow.keys = keysOf<Wire::ResponseFellow>();
-    popup.keys = keysOf<Wire::ResponsePopup>();
+    invitation.keys = kResponseInvitation;
+    fellow.keys = kResponseFellow;
+    popup.keys = kResponsePopup;
     popup.nested = {{"links", &link}};
-    resale.keys = keysOf<Wire::ResalePeriods>();
-    ticket.keys = keysOf<Wire::ResponseTicket>();
+    resale.keys = kResalePeriods;
+    ticket.keys = kResponseTicket;
     ticket.nested = {{"invitation", &invitation}, {"resale_popup", &resale}, {"fellow", &fellow}, {"popup", &popup}};
-    errorMessage.keys = keysOf<Wire::ErrorMessage>();
-    version.keys = keysOf<Wire::Version>();
+    errorMessage.keys = kErrorMessage;
+    version.keys = kVersion;
     version.nested = {{"error_msg", &errorMessage}};
-    image.keys = keysOf<Wire::CompletionImg>();
-    data.keys = keysOf<Wire::ResponseData>();
+    image.keys = kCompletionImg;
+    data.keys = kResponseData;
     data.nested = {{"news", &news}, {"ticket", &ticket}, {"version", &version}, {"completion_img", &image}};
-    response.keys = keysOf<Wire::Response>();
+    response.keys = kResponse;
     response.nested = {{"data", &data}};
-    customer.keys = keysOf<Wire::CustomerDat>();
-    responseCD.keys = keysOf<Wire::ResponseCD>();
+    customer.keys = kCustomerDat;
+    responseCD.keys = kResponseCD;
     responseCD.nested = {{"data", &customer}};
-    tokenData.keys = keysOf<Wire::CheckTokenDat>();
-    responseToken.keys = keysOf<Wire::ResponseCheckToken>();
+    tokenData.keys = kCheckTokenDat;
+    responseToken.keys = kResponseCheckToken;
     responseToken.nested = {{"data", &tokenData}};
   }
 };
