@@ -2,7 +2,7 @@ import QtQuick
 import "../ui"
 
 // Shown instead of cells when nothing is usable: why, and where to look.
-Rectangle {
+RoundedRect {
     id: root
     required property var cell
     width: 702

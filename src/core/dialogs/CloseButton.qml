@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // The round close mark in a card's top-right corner.
 Item {
@@ -11,7 +12,7 @@ Item {
     Accessible.name: "閉じる"
     Accessible.onPressAction: root.tapped()
 
-    Rectangle {
+    RoundedRect {
         anchors.centerIn: parent
         width: 56
         height: 56

@@ -1,8 +1,9 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // A dialog button: filled in the primary colour for the main action,
 // outlined for the others. The title shrinks to fit rather than clip.
-Rectangle {
+RoundedRect {
     id: root
     objectName: "dialogButton"
     property string title
