@@ -11,6 +11,15 @@ RoundedRect {
     radius: 20
     color: "#FFFFFF"
 
+    // The whole card, its date band included, opens the performance; the
+    // cells stacked inside open their own.
+    MouseArea {
+        objectName: "cardArea"
+        anchors.fill: parent
+        onClicked: root.cell.Click()
+        Accessible.ignored: true  // the ticket button carries the cell's name
+    }
+
     Column {
         id: column
         width: parent.width
@@ -22,11 +31,6 @@ RoundedRect {
             height: 76
             radius: root.radius
             color: root.cell.backgroundColor
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.cell.Click()
-                Accessible.ignored: true  // the ticket button carries the cell's name
-            }
             // Square lower corners: only the card's top corners are round.
             Rectangle {
                 width: parent.width

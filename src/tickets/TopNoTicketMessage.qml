@@ -41,7 +41,7 @@ RoundedRect {
 
     component LinkButton: ButtonText2 {
         width: column.width
-        height: 88
+        height: 104  // 44 px on a 320 px wide phone
         titleColor: "#0074BE"
         backgroundColor: "#DAECF8"
         fontSize: 28

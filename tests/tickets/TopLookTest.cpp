@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
@@ -69,6 +70,7 @@ class TopLook : public testing::Test {
  protected:
   void open(QSize size, const Wire::TicketList& tickets) {
     harness_.reset();
+    RegisterEntranceTypes();
     RegisterTicketTypes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
@@ -141,15 +143,31 @@ TEST_F(TopLook, TheHintBalloonCoversNoDateTitleOrBadgeAndPointsAtItsLabel) {
   }
 }
 
-TEST_F(TopLook, TheOptionsButtonIsAtLeast44PixelsSquare) {
+// Every place a finger taps, on a list and on the no-ticket message.
+TEST_F(TopLook, EveryTouchTargetIsAtLeast44PixelsSquare) {
   for (const Phone& phone : kPhones) {
-    SCOPED_TRACE(phone.name);
-    open(phone.size, {withOpenCompanion(ticket("B", "ニューイヤー・クラシック・コンサート", 1))});
-    const auto buttons = named(list(), QStringLiteral("optionButton"));
-    ASSERT_EQ(buttons.size(), 1);
-    const QRectF r = sceneRect(buttons[0]);  // window pixels
-    EXPECT_GE(r.width(), 44);
-    EXPECT_GE(r.height(), 44);
+    for (bool empty : {false, true}) {
+      SCOPED_TRACE(std::string(phone.name) + (empty ? " empty" : " list"));
+      open(phone.size, empty ? Wire::TicketList{}
+                             : Wire::TicketList{withOpenCompanion(ticket("B", "ニューイヤー・クラシック・コンサート", 1))});
+      if (!empty) {
+        ASSERT_EQ(named(list(), QStringLiteral("optionButton")).size(), 1);
+      }
+      QQuickItem* scene = harness_->sc().SceneCurrentRT()->item();
+      int targets = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        const QRectF r = sceneRect(item);  // window pixels
+        if (item->inherits("QQuickMouseArea") && r.intersects(QRectF(QPointF(0, 0), QSizeF(phone.size)))) {
+          ++targets;
+          EXPECT_GE(r.width(), 44) << qPrintable(item->parentItem()->objectName());
+          EXPECT_GE(r.height(), 44) << qPrintable(item->parentItem()->objectName());
+        }
+        for (QQuickItem* child : item->childItems()) walk(child);
+      };
+      walk(scene);
+      EXPECT_GE(targets, empty ? 3 : 4);  // links or card, band, ticket, options; the menu
+    }
   }
 }
 

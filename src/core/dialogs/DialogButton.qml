@@ -11,8 +11,8 @@ RoundedRect {
     signal tapped()
 
     width: parent ? parent.width : 554
-    height: 96
-    radius: 48
+    height: 104  // 44 px on a 320 px wide phone
+    radius: 52
     color: filled ? (area.pressed ? "#005186" : "#0074BE")      // PrimaryDark / Primary
                   : (area.pressed ? "#DAECF8" : "#FFFFFF")      // PrimaryLight / White
     border.color: "#0074BE"
