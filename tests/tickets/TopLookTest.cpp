@@ -195,3 +195,15 @@ TEST_F(TopLook, ATapAnywhereOnTheCardOpensThePerformance) {
     EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
   }
 }
+
+// A day's group carries one 本日 mark, on its date band, however many of its
+// performances play today; a group of another day carries none.
+TEST_F(TopLook, TheTodayMarkIsTheGroupsOnce) {
+  open(QSize(390, 844), {ticket("A", "劇団テッセラ 第12回公演「青い鳥」", 0), ticket("B", "TESSERA LIVE", 0),
+                         ticket("C", "アコースティック・ナイト vol.8", 0), ticket("D", "J1リーグ 最終節", 1)});
+  const auto bands = named(list(), QStringLiteral("dateBand"));
+  ASSERT_EQ(bands.size(), 2);
+  EXPECT_EQ(named(bands[0], QStringLiteral("todayBadge")).size(), 1);
+  EXPECT_EQ(named(bands[1], QStringLiteral("todayBadge")).size(), 0);
+  EXPECT_EQ(named(list(), QStringLiteral("innerToday")).size(), 0);
+}
