@@ -214,7 +214,8 @@ TEST_F(FlowRunnerTest, DeviceStepChangesTheSimulatedDeviceMidFlow) {
   plugin->startRecordingDetection();
   QSignalSpy sms(plugin, &NativePlugin::SmsAuthRecieveRetrieverResult);
   QSignalSpy capture(plugin, &NativePlugin::ScreenCaptureStatusChanged);
-  EXPECT_EQ(Run(R"([{"device": {"sdkLevel": 30, "simState": 1, "captured": true, "sms": "<#> 123456 です"}}])"), 0)
+  EXPECT_EQ(
+      Run(R"([{"device": {"sdkLevel": 30, "simState": 1, "captured": true, "sms": "<#> 123456 です"}}])"), 0)
       << runner_->failure().toStdString();
   EXPECT_EQ(PlatformBackend::instance().profile().sdkLevel, 30);
   EXPECT_EQ(PlatformBackend::instance().profile().simState, 1);
