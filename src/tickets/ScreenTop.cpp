@@ -309,8 +309,25 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
 
   if (!IsUsed && ScreenController::instance().UnivLinksDoJudge) {
     ShowExAppError();
-    if (exToday + exFuture == 1 && exCell) exCell->Click();
+    if (exToday + exFuture == 1 && exCell) ClickWhenSceneSettled(exCell);
   }
+}
+
+void ScreenTop::ClickWhenSceneSettled(PerformanceItem* cell) {
+  // The rebuilt Top may still be sliding in when the list arrives; a tap
+  // during a scene change opens nothing, so this one waits for the slide.
+  if (!ScreenController::SceneChanging) {
+    cell->Click();
+    return;
+  }
+  QPointer<PerformanceItem> guard(cell);
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection =
+      connect(&ScreenController::instance(), &ScreenController::sceneChanged, this, [guard, connection] {
+        if (ScreenController::SceneChanging) return;
+        QObject::disconnect(*connection);
+        if (guard) guard->Click();
+      });
 }
 
 namespace {
@@ -634,8 +651,9 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
       LanguageContoller::Get(batch ? QStringLiteral("HintTopBatch") : QStringLiteral("HintTopSingle")));
   const double rise = (batch && cell->isPeriod()) ? BalloonRisePeriodBatch : BalloonRise;
   balloon->setX(BalloonX);
-  // The balloon's lower edge sits `rise` below the cell's top, pointing into it.
-  balloon->setY(CellY(cell) + rise - balloon->GetHeight());
+  // Without a laid-out cell: the reference geometry, the lower edge `rise`
+  // below the cell's top.
+  if (!anchorBalloon(balloon, cell)) balloon->setY(CellY(cell) + rise - balloon->GetHeight());
   QPointer<BalloonHint> guard(balloon);
   QPointer<ScreenTop> self(this);
   balloon->ShowJumpIn(
@@ -644,6 +662,50 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
       },
       true);
   Balloons.append(balloon);
+}
+
+QQuickItem* ScreenTop::rowItem(const PerformanceItem* cell) const {
+  const int row = model_.rowOf(cell);
+  if (row < 0 || !listView) return nullptr;
+  QQuickItem* item = nullptr;
+  QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+  return item;
+}
+
+// In the laid-out list the cell keeps room free below its content and the
+// balloon takes it, so it covers neither the date band, nor the title, nor
+// the label it explains (the distribution warning, else the options button),
+// and its tail points up at that label. It follows its cell when the cells
+// above it change height.
+bool ScreenTop::anchorBalloon(BalloonHint* balloon, PerformanceItem* cell) {
+  QQuickItem* row = rowItem(cell);
+  QQuickItem* room = row ? row->findChild<QQuickItem*>(QStringLiteral("hintRoom")) : nullptr;
+  if (!room) return false;
+  cell->setHintRoom(balloon->GetHeight() + HintGap);
+  QPointer<QQuickItem> rowGuard(row), roomGuard(room);
+  QPointer<BalloonHint> guard(balloon);
+  auto place = [rowGuard, roomGuard, guard] {
+    if (!rowGuard || !roomGuard || !guard || !guard->parentItem()) return;
+    QQuickItem* label = nullptr;
+    for (const char* name : {"hintLabel", "optionButton"}) {
+      label = rowGuard->findChild<QQuickItem*>(QLatin1String(name));
+      if (label && label->isVisible()) break;
+      label = nullptr;
+    }
+    const QPointF top = roomGuard->mapToItem(guard->parentItem(), QPointF(0, HintGap));
+    guard->setY(top.y());
+    if (label) {
+      const QPointF centre = label->mapToItem(guard->parentItem(), QPointF(label->width() / 2, 0));
+      guard->SetTail(true, centre.x() - guard->x());
+    } else {
+      guard->SetTail(true, guard->tailX());
+    }
+  };
+  place();
+  connect(row, &QQuickItem::yChanged, balloon, place);
+  connect(room, &QQuickItem::yChanged, balloon, place);
+  hintCells_.append({balloon, cell});
+  return true;
 }
 
 void ScreenTop::SetPaddingTop() {
@@ -660,6 +722,8 @@ void ScreenTop::SetPaddingTop() {
 
 void ScreenTop::BalloonCloseJob(BalloonHint* balloon, bool batch) {
   TopCalls::SetHintShown(batch);
+  for (const auto& [b, cell] : hintCells_)
+    if (b == balloon && cell) cell->setHintRoom(0);
   if (balloon->y() < 50 && paddingTop_ > 0) {
     const double removed = paddingTop_;
     setPaddingTop(0);
@@ -678,6 +742,9 @@ void ScreenTop::clearBalloons() {
   for (const auto& b : Balloons)
     if (b) b->deleteLater();
   Balloons.clear();
+  for (const auto& [b, cell] : hintCells_)
+    if (cell) cell->setHintRoom(0);
+  hintCells_.clear();
 }
 
 // ------------------------------------------------------------------------ news
@@ -770,6 +837,20 @@ void ScreenTop::CheckPerformancePopupAtStatup() {
   }
 }
 
+void ScreenTop::ResalePopupAnswered(const QString& reservationNo, const QString& periodId, bool announce) {
+  for (const TicketPtr& t : TopCalls::AvailableTickets()) {
+    if (!t || t->reservation_no != reservationNo) continue;
+    for (auto& period : t->resale_popup) {
+      if (period.id != periodId) continue;
+      period.IsShowedStart = true;
+      period.IsShowedAnnounce = announce;
+      TopCalls::Save();
+      return;
+    }
+    return;
+  }
+}
+
 void ScreenTop::ShowResalePopup() {
   const QDateTime now = PinoDateTime::Now();
   const QString tel = TopCalls::LoginTel();
@@ -784,16 +865,10 @@ void ScreenTop::ShowResalePopup() {
       const bool announceDue =
           p.AnnounceTime() <= now && now < TopCalls::AnnounceEndTime(p) && !p.IsShowedAnnounce;
       if (!announceDue && !startDue) continue;
-      const QString id = p.id;
-      // The period is found again by id: a refresh may have replaced the list.
-      auto markShown = [t, id, announceDue] {
-        for (auto& period : t->resale_popup) {
-          if (period.id != id) continue;
-          period.IsShowedStart = true;
-          period.IsShowedAnnounce = announceDue;
-          break;
-        }
-        TopCalls::Save();
+      // Ticket and period are found again when the answer comes: a refresh
+      // may have replaced both while the popup waited.
+      auto markShown = [reservationNo = t->reservation_no, id = p.id, announceDue] {
+        ResalePopupAnswered(reservationNo, id, announceDue);
       };
       TopCalls::AddResalePopupScreen(
           t, i, announceDue ? PinoEnums::ResalePopupType::ANNOUNCE : PinoEnums::ResalePopupType::START,

@@ -50,6 +50,8 @@ class ScreenTop : public MarouScreen {
   static constexpr double BalloonX = 102;
   static constexpr double BalloonRise = 126;
   static constexpr double BalloonRisePeriodBatch = 172;
+  // Between the end of a cell's content and its balloon's tail.
+  static constexpr double HintGap = 8;
 
   explicit ScreenTop(QQuickItem* parent = nullptr);
   ~ScreenTop() override;
@@ -73,7 +75,7 @@ class ScreenTop : public MarouScreen {
   void UpdateData(bool loadAvailable);
   Q_INVOKABLE void UpdateTicketDat() override;
   // The application went to the background (true) or returned (false).
-  Q_INVOKABLE void OnApplicationPause(bool paused);
+  Q_INVOKABLE void OnApplicationPause(bool paused) override;
 
   // ---- List
   void DeletePerformances();
@@ -86,6 +88,10 @@ class ScreenTop : public MarouScreen {
   void DeleteNews();
   Q_INVOKABLE void NewsTap(int index);
 
+  // The answer to a resale popup: marks the period `periodId` of the stored
+  // ticket `reservationNo` as shown (start, and announcement when `announce`)
+  // and saves; nothing when either is gone.
+  static void ResalePopupAnswered(const QString& reservationNo, const QString& periodId, bool announce);
   // Sort comparison: negative when a comes first in direction d (0 ascending).
   static int SortByDate(const APIRecords::ResponseTicket& a, const APIRecords::ResponseTicket& b, int d);
   // Calendar-date test of the start-up prompt to distribute.
@@ -100,6 +106,8 @@ class ScreenTop : public MarouScreen {
   QList<PeriodTicket> PeriodTickets;
   bool RelayoutDone = false;
   QList<QPointer<BalloonHint>> Balloons;
+  // Each anchored balloon and the cell that keeps room for it.
+  QList<std::pair<QPointer<BalloonHint>, QPointer<PerformanceItem>>> hintCells_;
   bool doingUpdate = false;
   bool IsUsed = false;
   QPointer<QQuickItem> listView;
@@ -130,6 +138,8 @@ class ScreenTop : public MarouScreen {
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
+  // Taps the deep link's one cell now, or once a running slide has ended.
+  void ClickWhenSceneSettled(PerformanceItem* cell);
   void SetList(const Wire::TicketList& list, int sortOrder);
   static void sortTickets(Wire::TicketList& list, int sortOrder);
   PerformanceItem* CreatePerformanceItems(Wire::TicketList& list);
@@ -143,6 +153,8 @@ class ScreenTop : public MarouScreen {
   void ShowExAppError();
   void SetBalloonHint();
   void placeBalloon(PerformanceItem* cell, bool batch);
+  bool anchorBalloon(BalloonHint* balloon, PerformanceItem* cell);
+  QQuickItem* rowItem(const PerformanceItem* cell) const;
   void SetPaddingTop();
   void BalloonCloseJob(BalloonHint* balloon, bool batch);
   void clearBalloons();

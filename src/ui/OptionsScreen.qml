@@ -27,7 +27,8 @@ Item {
         Column {
             width: parent.width
             spacing: 20
-            Item { width: 1; height: 24 }
+            // The first button starts below the close mark's target.
+            Item { width: 1; height: 56 }
             Repeater {
                 model: 4
                 DialogButton {

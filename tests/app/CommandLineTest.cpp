@@ -54,7 +54,23 @@ TEST(CommandLine, DevelopmentOptionsOnlyInDevelopmentBuilds) {
   }
 }
 
+TEST(CommandLine, FlowOptionsAreDevelopmentOptions) {
+  const auto r = ParseCommandLine(
+      {"--flow", "top.json", "--flow-log=log.jsonl", "--dev-signin", "09012345678"});
+  EXPECT_EQ(r.ok, BuildSettings::DevOptions);
+  EXPECT_EQ(CommandLineHelp().contains("--flow"), BuildSettings::DevOptions);
+  EXPECT_EQ(CommandLineHelp().contains("--dev-signin"), BuildSettings::DevOptions);
+  if (!BuildSettings::DevOptions) return;
+  EXPECT_EQ(r.options.flow, "top.json");
+  EXPECT_EQ(r.options.flowLog, "log.jsonl");
+  EXPECT_EQ(r.options.devSignIn, "09012345678");
+  // The holder is a phone number, nothing else.
+  for (const char* tel : {"090-1234-5678", "0901234567x", "123", "090123456789"})
+    EXPECT_FALSE(ParseCommandLine({"--dev-signin", tel}).ok) << tel;
+}
+
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -172,4 +188,20 @@ TEST(TesseraProcess, WhatARunCannotWriteIsRefusedAtStart) {
     EXPECT_TRUE(lines[0].contains(QLatin1String(c.says))) << qPrintable(lines[0]);
   }
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+}
+
+// Every folder the README's folder map names is in the tree.
+TEST(Readme, FolderMapNamesOnlyFoldersThatExist) {
+  QFile readme(QStringLiteral(TESSERA_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("## Folder map"));
+  ASSERT_GE(start, 0);
+  const QString map = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+  QStringList named;
+  const QRegularExpression folder(QStringLiteral("`((?:src|tests|devserver|resources|bench|fuzz|docs)[^`<]*?)/?`"));
+  for (auto it = folder.globalMatch(map); it.hasNext();) named << it.next().captured(1);
+  ASSERT_GT(named.size(), 8);
+  for (const QString& f : named)
+    EXPECT_TRUE(QFileInfo(QStringLiteral(TESSERA_SOURCE_DIR "/") + f).isDir()) << f.toStdString();
 }
