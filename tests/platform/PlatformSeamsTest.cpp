@@ -87,6 +87,32 @@ TEST(Brightness, RaisingLeavesAutomaticModeAndRestoringPutsItBack) {
   EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 51);
 }
 
+// Entering the entry screen twice (a return from the background while it
+// shows, a slide that comes back) must not take the full brightness for the
+// holder's own, and a second restore must not undo a change the holder made.
+TEST(Brightness, TwoRaisesOrTwoRestoresInARowLoseNothing) {
+  DeviceProfile profile;
+  profile.screenBrightness = 51;
+  profile.screenBrightnessMode = 1;
+  FakePlatform platform(profile);
+  ScreenBrightness::SetFull();
+  ScreenBrightness::SetFull();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 255);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 0);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 51);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 1);
+  // The holder turns the screen down afterwards; a second restore leaves it.
+  platform.putSystemSettingInt("screen_brightness", 20);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 20);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 1);
+  // The next raise saves the holder's value of then.
+  ScreenBrightness::SetFull();
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 20);
+}
+
 TEST(Brightness, NothingChangesWithoutThePermissionOrBeforeARaise) {
   DeviceProfile profile;
   profile.screenBrightness = 80;
