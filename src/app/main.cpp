@@ -12,6 +12,7 @@
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
+#include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
   TimeSource::instance();
 
   RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
+  RegisterEntranceTypes();  // the Entry scene
   ScreenController controller;
   AppWiring::Wire(controller, profile);
 
