@@ -111,5 +111,10 @@ list(TRANSFORM TESSERA_EXTERNAL_APP_SCHEMES PREPEND "\"" OUTPUT_VARIABLE _scheme
 list(TRANSFORM _schemes APPEND "\"")
 string(JOIN ", " TESSERA_EXTERNAL_APP_SCHEMES_INIT ${_schemes})
 
+# Server client: the largest answer body read (bigger ones are aborted and
+# count as no answer) and the most elements one list of an answer may hold.
+set(TESSERA_MAX_ANSWER_BYTES "8388608" CACHE STRING "Largest answer body the client reads, in bytes")
+set(TESSERA_MAX_LIST_ELEMENTS "10000" CACHE STRING "Most elements read from one list of an answer")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

@@ -128,6 +128,28 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
   return r;
 }
 
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  static const QStringList withValue = {
+      QStringLiteral("-platform"),       QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+      QStringLiteral("-plugin"),         QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
+      QStringLiteral("-qwindowtitle"),   QStringLiteral("-display"),            QStringLiteral("-geometry"),
+      QStringLiteral("-style"),          QStringLiteral("-stylesheet"),         QStringLiteral("-session"),
+  };
+  static const QStringList flags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
+                                    QStringLiteral("-dograb"), QStringLiteral("-sync")};
+  QStringList out;
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (withValue.contains(a)) {
+      ++i;
+      continue;
+    }
+    if (flags.contains(a) || a.startsWith(QLatin1String("-qmljsdebugger="))) continue;
+    out << a;
+  }
+  return out;
+}
+
 QString CommandLineHelp() {
   QString text = QStringLiteral(
       "Usage: tessera [options]\n"

@@ -39,5 +39,10 @@ struct CommandLineResult {
 // "--name=value" are both accepted.
 CommandLineResult ParseCommandLine(const QStringList& arguments);
 
+// The arguments without the options Qt's GUI application reads itself
+// ("-platform offscreen", "-reverse" ...), so the command line can be read
+// before the application object exists.
+QStringList WithoutQtOptions(const QStringList& arguments);
+
 // The --help text.
 QString CommandLineHelp();

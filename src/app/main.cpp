@@ -1,11 +1,17 @@
 // tessera: the phone application, desktop build.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -94,24 +100,51 @@ class Screenshotter : public QObject {
   bool ok_ = true;
 };
 
+// A folder the run must write into: false with the reason when it cannot.
+bool folderWritable(const QString& dir, QString* why) {
+  if (!QDir().mkpath(dir)) {
+    *why = QStringLiteral("cannot create %1").arg(dir);
+    return false;
+  }
+  QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-check-XXXXXX")));
+  if (!probe.open()) {
+    *why = QStringLiteral("cannot write into %1 (%2)").arg(dir, probe.errorString());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The scale factor must be known before the application object exists.
-  if (const auto early = ParseCommandLine(rawArguments(argc, argv)); early.ok && early.options.scale != 1.0)
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(early.options.scale));
-
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
-  QGuiApplication::setApplicationName(QStringLiteral("tessera"));
-
-  const auto parsed = ParseCommandLine(app.arguments().mid(1));
+  // The command line is read before the GUI starts, so --help and option
+  // errors work without a display.
+  const auto parsed = ParseCommandLine(WithoutQtOptions(rawArguments(argc, argv)));
   if (!parsed.ok) return fail(parsed.error + QStringLiteral(" (see tessera --help)"));
   const CommandLineOptions& options = parsed.options;
   if (options.help) {
     std::fputs(qPrintable(CommandLineHelp()), stdout);
     return 0;
   }
+  if (!options.screenshot.isEmpty()) {
+    // Checked now rather than when the screenshot is due, seconds later.
+    const QString folder = QFileInfo(options.screenshot).absolutePath();
+    if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+      return fail(QStringLiteral("--screenshot: the folder %1 does not exist or cannot be written").arg(folder));
+  }
+  // The scale factor must be known before the application object exists.
+  if (options.scale != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+
+#ifdef NDEBUG
+  // Release runs print warnings and errors only; the app's informational and
+  // debug lines come back with QT_LOGGING_RULES="tessera.*=true".
+  QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
+#endif
+
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
+  QGuiApplication::setApplicationName(QStringLiteral("tessera"));
+
   CommandLineOptions::SetCurrent(options);
 #if TESSERA_DEV_OPTIONS
   // A flow runs on a clock it can move forward; it is the time source of the
@@ -189,6 +222,14 @@ int main(int argc, char** argv) {
   const QString storeDir = ownDataDir ? QDir(dataDir).filePath(QStringLiteral("files")) : dataDir;
   if (!QDir().mkpath(storeDir)) return fail(QStringLiteral("cannot use the data directory %1").arg(storeDir));
   AppInfo::SetDataDir(storeDir);
+  // The store writes into its directory and (outside iOS) the folder "local"
+  // beside it; a run that could save nothing is refused now, not discovered later.
+  {
+    QString why;
+    if (!folderWritable(storeDir, &why) ||
+        (!profile.isIos() && !folderWritable(QDir::cleanPath(storeDir + QStringLiteral("/../local")), &why)))
+      return fail(QStringLiteral("the data directory cannot be used: %1").arg(why));
+  }
 #if TESSERA_DEV_OPTIONS
   // The demo holder is signed in the way the developer login stores one.
   if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);

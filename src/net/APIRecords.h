@@ -302,6 +302,10 @@ struct ResponseTicket {
   qint32 is_masked_performance = 0;
   qint32 IsMyTicket = 0;  // client: cached PinoEnums::IsMyTicket
 
+  // Every lookup of a ticket goes by its reservation number: a ticket the
+  // server sends without one is dropped when a list is read.
+  static bool KeepInList(const ResponseTicket& t) { return !t.reservation_no.isEmpty(); }
+
   // ---- derived values ----
   QDateTime PerformanceStartDate() const;
   QDateTime PerformanceEndDate() const;

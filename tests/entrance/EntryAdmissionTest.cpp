@@ -130,6 +130,11 @@ const AnswerCase kAnswerCases[] = {
     {"VersionBlocked_Online", "version", false, false, EntryAdmission::Outcome::Blocked, false, false},
 };
 
+// The case prints as its name, so test names are the same in every run.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EntryAnswers : public EntryAdmissionTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 }  // namespace
