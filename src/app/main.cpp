@@ -18,18 +18,18 @@
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
-#include "entrance/EntranceTypes.h"
-#include "tickets/TicketsTypes.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
+#include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
+#include "tickets/TicketsTypes.h"
 #if TESSERA_DEV_OPTIONS
 #include "app/DevSignIn.h"
 #include "app/FlowRunner.h"
@@ -243,8 +243,8 @@ int main(int argc, char** argv) {
 #endif
   TimeSource::instance();
 
+  RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
-  RegisterEntranceTypes();  // the Entry scene
   ScreenController controller;
   AppWiring::Wire(controller, profile);
 

@@ -6,6 +6,7 @@
 #include "entrance/EntryFooterOptionBars.h"
 #include "entrance/EntrySwipeArea.h"
 #include "entrance/ScreenEntry.h"
+#include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "ui/UiTypes.h"
 
 void RegisterEntranceTypes() {
@@ -14,6 +15,7 @@ void RegisterEntranceTypes() {
   done = true;
   RegisterUiTypes();
   constexpr const char* uri = "Tessera.Behaviour";
+  qmlRegisterType<SwipeTransitoinAndPinchScale>(uri, 1, 0, "SwipeTransitoinAndPinchScale");
   qmlRegisterType<ScreenEntry>(uri, 1, 0, "ScreenEntry");
   qmlRegisterType<EntrySwipeArea>(uri, 1, 0, "EntrySwipeArea");
   qmlRegisterUncreatableType<EntryFooterOptionBars>(uri, 1, 0, "EntryFooterOptionBars",
