@@ -1,6 +1,7 @@
 import QtQuick
 import Tessera.Behaviour as B
 import "../ui"
+import "../tickets"
 
 // The ticket at the gate: the performance in the ticket's colours, the
 // caution line, the rows, and the swipe area with the tear strip. Layout
@@ -14,6 +15,14 @@ B.ScreenEntry {
     header: header
     scroll: rowsView
     swipeArea: swipeArea
+
+    Binding { target: entry.people; property: "scroll"; value: rowsView }
+    // A hidden panel's list would take the new rows only when next drawn,
+    // after the old rows are gone: take them at once.
+    Connections {
+        target: entry.people
+        function onRowsChanged() { rowsView.forceLayout() }
+    }
 
     // Ticket header in the ticket's colours.
     Rectangle {
@@ -87,8 +96,30 @@ B.ScreenEntry {
         anchors.bottom: swipeArea.top
         width: parent.width
         clip: true
-        model: 0
-        delegate: Item {}
+        model: entry.people.rows
+        spacing: 16
+        boundsBehavior: Flickable.StopAtBounds
+        Accessible.role: Accessible.List
+        Accessible.name: "チケット一覧"
+        header: Item { width: 1; height: 16 }
+        // A rebuild deletes the old rows first: a delegate whose row is gone
+        // drops its content instead of reading a deleted row.
+        delegate: Item {
+            id: slot
+            required property var modelData
+            x: 24
+            width: rowsView.width - 48
+            height: rowLoader.item ? rowLoader.item.height : 0
+            Loader {
+                id: rowLoader
+                active: slot.modelData !== null && slot.modelData !== undefined
+                width: slot.width
+                sourceComponent: TicketPersonRow {
+                    width: slot.width
+                    person: slot.modelData
+                }
+            }
+        }
         footer: JaLabel {
             x: 40
             width: rowsView.width - 80

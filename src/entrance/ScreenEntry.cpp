@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QFileInfo>
+#include <QQmlEngine>
 #include <QUrl>
 
 #include "core/Constants.h"
@@ -15,6 +16,7 @@
 #include "core/TimeSource.h"
 #include "core/Tween.h"
 #include "entrance/EntrySwipeArea.h"
+#include "entrance/PopupQRScreen.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "net/API.h"
 #include "platform/BindingAndroidIos.h"
@@ -37,8 +39,23 @@ constexpr qint32 kUsed = qint32(Wire::EAdmissionStatus::USED);
 }  // namespace
 
 ScreenEntry::ScreenEntry(QQuickItem* parent)
-    : MarouScreen(parent), footer_(new EntryFooterOptionBars(this)), stripTween_(std::make_unique<Tween>()) {
+    : MarouScreen(parent),
+      footer_(new EntryFooterOptionBars(this)),
+      // No parent: the rows must outlive the layout's delegates that show them.
+      people_(new TicketPeople()),
+      stripTween_(std::make_unique<Tween>()) {
   instance_ = this;
+  people_->EntryScreen = this;
+  people_->IsDetailScreen = false;
+  rows.selected = [this](bool isBundle) {
+    QList<AppInfo::EntrancePerson> out;
+    for (TicketPerson* p : people_->GetSelectedTickets(isBundle))
+      if (p->ticket()) out << AppInfo::EntrancePerson{p->ticket(), p->invitation(), p->ReservationNo()};
+    return out;
+  };
+  rows.notDisabledCount = [this] { return people_->GetNotDisabledCount(); };
+  rows.reList = [this] { people_->ReList(); };
+  rows.setSelectable = [this](bool on) { people_->TicketsSelectable = on; };
   connect(&EntryAdmission::instance(), &EntryAdmission::answered, this, &ScreenEntry::onAnswered);
   SetHeaderColors(false);
 }
@@ -46,7 +63,13 @@ ScreenEntry::ScreenEntry(QQuickItem* parent)
 ScreenEntry::~ScreenEntry() {
   if (instance_ == this) instance_ = nullptr;
   listen(false);
-  if (rows.setSelectable) rows.setSelectable(true);
+  people_->TicketsSelectable = true;
+  people_->EntryScreen = nullptr;
+  // The layout's items (the delegates showing the rows among them) go first,
+  // then the rows they show.
+  const QList<QQuickItem*> items = childItems();
+  for (QQuickItem* item : items) delete item;
+  delete people_;
 }
 
 void ScreenEntry::componentComplete() {
@@ -203,6 +226,14 @@ void ScreenEntry::OnEnableJob(int count) {
   Q_EMIT completionChanged();
   SetHeaderColors(isBundle_);
   updateEnteredText();
+}
+
+void ScreenEntry::ShowQRScreen(const QrTicketTexts& texts, std::function<void()> reselect,
+                               std::function<void()> close) {
+  PopupStack* s = stack();
+  if (!s) return;
+  PopupQRScreen::Texts t{texts.zashu, texts.gate, texts.seat, texts.userName, texts.userTel, texts.price, texts.qrText};
+  PopupQRScreen::ShowQRScreen(*s, t, std::move(reselect), std::move(close));
 }
 
 bool ScreenEntry::SetCompletionTexture() {

@@ -7,8 +7,9 @@
 // While it shows, a logo pattern keeps growing out of the ticket's centre and
 // a cover hides the ticket while the screen is being recorded.
 //
-// The rows are the people list's; the screen reaches them through Rows, so
-// it works the same with the list of the layout and with a test's rows.
+// The rows are the people list's (TicketPeople, whose host this screen is);
+// the screen reaches them through Rows, which a test may fill with rows of
+// its own.
 
 #include <QColor>
 #include <QPointer>
@@ -22,13 +23,16 @@
 #include "entrance/EntryAdmission.h"
 #include "entrance/EntryFooterOptionBars.h"
 #include "entrance/TouchGestures.h"
+#include "tickets/TicketPeople.h"
+#include "tickets/TicketPeopleHost.h"
 #include "ui/MarouScreen.h"
 
 class EntrySwipeArea;
 class Tween;
 
-class ScreenEntry : public MarouScreen {
+class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   Q_OBJECT
+  Q_PROPERTY(TicketPeople* people READ people CONSTANT)
   Q_PROPERTY(QString titleText READ titleText NOTIFY ticketChanged)
   Q_PROPERTY(QString dateText READ dateText NOTIFY ticketChanged)
   Q_PROPERTY(QString timeText READ timeText NOTIFY ticketChanged)
@@ -79,15 +83,18 @@ class ScreenEntry : public MarouScreen {
   Rows rows;
 
   // ---- Modes, caution line, colours
-  void SetModeEntryOrBundle(bool isBundle, bool selected, bool forced);
+  void SetModeEntryOrBundle(bool isBundle, bool selected, bool forced) override;
   void SetCautionText();
   void SetHeaderColors(bool isBundle);
-  bool IsBundle() const { return isBundle_; }
+  bool IsBundle() const override { return isBundle_; }
   bool IsFellowApprovalMode() const override { return fellowApprovalMode_; }
 
   // ---- People list callbacks
-  void OnEnableJob(int count);
-  void SetBaseCirclesVisible(bool visible);
+  void OnEnableJob(int count) override;
+  void SetBaseCirclesVisible(bool visible) override;
+  void ShowQRScreen(const QrTicketTexts& texts, std::function<void()> reselect,
+                    std::function<void()> close) override;
+  TicketPeople* people() const { return people_; }
 
   // ---- Gesture events (also driven directly by tests)
   void TouchDown();
@@ -195,6 +202,7 @@ class ScreenEntry : public MarouScreen {
   static ScreenEntry* instance_;
   QPointer<EntrySwipeArea> area_;
   EntryFooterOptionBars* footer_;
+  TicketPeople* people_;
   FellowApprovalCode approval_;
   std::unique_ptr<Tween> stripTween_;
   QSet<QString> myAdmissions_;
