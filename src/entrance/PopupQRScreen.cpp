@@ -63,6 +63,9 @@ PopupQRScreen::PopupQRScreen(PopupStack* stack, const Texts& texts, std::functio
     qr.save(&buffer, "PNG");
     qrUrl_ = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
   }
+  std::vector<bool> dark;
+  if (QRCode::Modules(texts.qrString, &qrWidth_, &dark))
+    for (bool d : dark) qrModules_ << d;
   startMs_ = TimeSource::instance().runningMs();
   connect(&TimeSource::instance(), &TimeSource::frame, this, &PopupQRScreen::frame);
   frame(startMs_);

@@ -18,6 +18,9 @@ class PopupQRScreen : public PopupOverlay {
   Q_PROPERTY(QString secondMessage READ secondMessage CONSTANT)
   Q_PROPERTY(QString caution READ caution CONSTANT)
   Q_PROPERTY(QString qrImageUrl READ qrImageUrl CONSTANT)
+  // The symbol's modules, row by row (true = dark), and its width in modules.
+  Q_PROPERTY(QVariantList qrModules READ qrModules CONSTANT)
+  Q_PROPERTY(int qrWidth READ qrWidth CONSTANT)
   Q_PROPERTY(QString deviceTime READ deviceTime NOTIFY tick)
   Q_PROPERTY(QColor logoColor READ logoColor CONSTANT)
   Q_PROPERTY(QVariantList logos READ logos NOTIFY tick)
@@ -50,6 +53,8 @@ class PopupQRScreen : public PopupOverlay {
   QColor logoColor() const { return logoColor_; }
   QVariantList logos() const { return logos_; }
   QString qrText() const { return qrText_; }
+  QVariantList qrModules() const { return qrModules_; }
+  int qrWidth() const { return qrWidth_; }
 
  Q_SIGNALS:
   void tick();
@@ -60,6 +65,8 @@ class PopupQRScreen : public PopupOverlay {
   QString title_, message_, seat_, second_, qrUrl_, qrText_;
   QColor logoColor_;
   QVariantList logos_;
+  QVariantList qrModules_;
+  int qrWidth_ = 0;
   qint64 startMs_ = 0;
   std::function<void()> close_;
   bool closed_ = false;

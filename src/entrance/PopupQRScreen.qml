@@ -18,7 +18,7 @@ Item {
         DialogMessage { text: root.dialog.message }
         Item {
             width: parent.width
-            height: 216
+            height: 432
             Item {
                 id: copyProtect
                 anchors.fill: parent
@@ -28,7 +28,7 @@ Item {
                     Rectangle {
                         required property var modelData
                         anchors.centerIn: parent
-                        width: 300; height: 300; radius: 150
+                        width: 430; height: 430; radius: 215
                         color: "transparent"
                         border.width: 10
                         border.color: root.dialog.logoColor
@@ -38,13 +38,31 @@ Item {
                     }
                 }
             }
-            Image {
+            // The central 216 of a 256 picture holding the symbol and its
+            // quiet zone of four modules, drawn 360 units wide.
+            Rectangle {
+                id: qr
                 anchors.centerIn: parent
-                width: 216; height: 216
-                source: root.dialog.qrImageUrl
-                smooth: false
+                width: 360; height: 360
+                color: "#FFFFFF"
+                clip: true
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "QRコード"
+                readonly property int modules: root.dialog.qrWidth
+                readonly property real k: 360 / 216
+                readonly property real cell: k * 256 / (modules + 8)
+                Repeater {
+                    model: root.dialog.qrModules
+                    Rectangle {
+                        required property int index
+                        required property var modelData
+                        visible: modelData
+                        x: (index % qr.modules + 4) * qr.cell - 20 * qr.k
+                        y: (Math.floor(index / qr.modules) + 4) * qr.cell - 20 * qr.k
+                        width: Math.ceil(qr.cell); height: width
+                        color: "#000000"
+                    }
+                }
             }
         }
         JaLabel {
