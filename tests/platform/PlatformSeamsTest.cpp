@@ -189,6 +189,23 @@ TEST(DesktopPlugin, DeliversTheProfilesSmsAndReportsRecordingChanges) {
   EXPECT_EQ(*plugin.GetPhoneNumberListJsonString(), "[]");
 }
 
+// A flow's device step changes the profile, then the recording state: the
+// report must still come.
+TEST(DesktopPlugin, RecordingIsReportedAfterTheProfileAlreadySaysSo) {
+  FakePlatform platform;
+  DesktopNativePlugin plugin;
+  QStringList seen;
+  QObject::connect(&plugin, &NativePlugin::ScreenCaptureStatusChanged, [&](const QString& s) { seen << s; });
+  plugin.startRecordingDetection();
+  DeviceProfile recording;
+  recording.captured = true;
+  platform.setProfile(recording);
+  plugin.setCaptured(true);
+  plugin.setCaptured(true);
+  plugin.setCaptured(false);
+  EXPECT_EQ(seen, QStringList({"start", "stop"}));
+}
+
 TEST(DesktopPlugin, StoppingTheListenerCancelsThePendingSms) {
   ManualClockScope clock;
   DeviceProfile profile;
