@@ -95,6 +95,7 @@ B.ScreenTop {
 
     Component {
         id: balloonComponent
-        BalloonHint { width: 540 }
+        // Narrow enough to stay left of the cell's buttons.
+        BalloonHint { width: 470 }
     }
 }
