@@ -59,9 +59,11 @@ void ModalVersion::Build() {
 }
 
 ScreenVersion::ScreenVersion(PopupStack* stack) : PopupOverlay(stack) {
-  const AppInfo& info = AppInfo::instance();
-  text_ = QStringLiteral(": ") + appVersion() + QStringLiteral("\n: ") + info.aid + QStringLiteral("\n: ") +
-          info.LoginTel + QLatin1Char('\n');
+  const auto& services = stack->services;
+  const SignInSnapshot signIn = services.storedSignIn ? services.storedSignIn() : SignInSnapshot{};
+  const QString version = services.appVersion ? services.appVersion() : appVersion();
+  text_ = QStringLiteral(": ") + version + QStringLiteral("\n: ") + signIn.aid + QStringLiteral("\n: ") +
+          signIn.loginTel + QLatin1Char('\n');
 }
 
 QUrl ScreenVersion::templateUrl() const {

@@ -19,7 +19,7 @@ Item {
         // The FAQ link row.
         Item {
             width: parent.width
-            height: 88
+            height: 104
             visible: root.dialog.LinkOn0
             Accessible.role: Accessible.Link
             Accessible.name: root.dialog.linkTitle
@@ -38,7 +38,7 @@ Item {
         // The standing choice: send later reports without asking.
         Item {
             width: parent.width
-            height: 88
+            height: 104
             visible: root.dialog.checkVisible
             Accessible.role: Accessible.CheckBox
             Accessible.name: root.dialog.checkTitle

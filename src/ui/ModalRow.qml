@@ -6,7 +6,7 @@ Item {
     property QtObject row
     readonly property string kind: row ? row.kind : ""
     width: 750
-    height: kind === "header" ? headerColumn.height + 24 : 112
+    height: kind === "header" ? headerColumn.height + 24 : 120
 
     // Group header, with its sentence when there is one.
     Column {
@@ -102,8 +102,8 @@ Item {
             anchors.rightMargin: 32
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(160, buttonText.implicitWidth + 48)
-            height: 88
-            radius: 44
+            height: 104
+            radius: 52
             color: root.kind === "button" && root.row.btnActive ? (buttonArea.pressed ? "#005186" : "#0074BE") : "#FFFFFF"
             border.color: "#0074BE"
             border.width: 3

@@ -15,7 +15,8 @@ Item {
         height: parent.height
         y: root.dialog.offset * root.height
         color: "#F5F5F5"
-        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing() }
+        // Touches on the sheet stay on it.
+        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing(); Accessible.ignored: true }
 
         Rectangle {
             id: head

@@ -3,7 +3,6 @@
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "core/TimeSource.h"
 #include "platform/BindingAndroidIos.h"
 #include "ui/SafeAreaEnvironment.h"
 
@@ -30,14 +29,12 @@ void OptionsScreen::Show(const QString& externalAppName, const QString& external
   shown_[3] = optionDetail;
   Q_EMIT changed();
   PopupScreen::Show({});
-  // One frame later, once the layout has its size, the dialog rises to rest.
+  // From the next frame, once the layout has its size, the dialog rises to rest.
   rise_ = 1.0;
   Q_EMIT riseChanged();
-  TimeSource::instance().after(0, this, [this] {
-    riseTween_.start(1.0, 0.0, RISE_DURATION, QEasingCurve::OutQuart, [this](double v) {
-      rise_ = v;
-      Q_EMIT riseChanged();
-    });
+  riseTween_.start(1.0, 0.0, RISE_DURATION, QEasingCurve::OutQuart, [this](double v) {
+    rise_ = v;
+    Q_EMIT riseChanged();
   });
 }
 

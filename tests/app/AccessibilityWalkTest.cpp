@@ -6,6 +6,8 @@
 // template that no family shows fails the walk.
 #include <gtest/gtest.h>
 
+#include "diag/ModalDebug.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QMetaEnum>
@@ -158,6 +160,14 @@ TEST_F(AccessibilityWalk, EveryDialogFamilyNamesEveryControl) {
                 return s.currentLoadingScreen();
               },
               false});
+  // The modal window of rows (the debug modal's in development builds, empty otherwise).
+  all.append({"rows_modal",
+              [](PopupStack& s) -> QObject* {
+                auto* modal = new ModalDebug(&s);
+                s.ShowModalScreen(modal);
+                return modal;
+              },
+              true});
   all.append({"short_message",
               [](PopupStack& s) -> QObject* {
                 s.ShowShortMessageScreen(QStringLiteral("同行者へチケットを分配しました。"));

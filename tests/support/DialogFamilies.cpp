@@ -5,6 +5,8 @@
 #include "core/ScreenError.h"
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
+#include "notices/ModalVersion.h"
+#include "notices/ScreenReport.h"
 #include "ui/OptionsScreen.h"
 
 namespace {
@@ -103,6 +105,26 @@ const QList<DialogFamily>& DialogFamily::All() {
                                    "第%1条　本規約は、電子チケットの利用に関する条件を定めるものです。\n")
                                    .arg(i);
                      return s.ShowInfoScrollScreen(QStringLiteral("利用規約"), body);
+                   }},
+      DialogFamily{"error_report_ask",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* report = s.CreatePopup<ScreenReport>(ScreenReport::Seams{});
+                     report->ShowReport(ScreenReport::WILL_SEND);
+                     s.AddPopupScreen(report, PinoEnums::PopupHierarchy::Default);
+                     return report;
+                   }},
+      DialogFamily{"error_report_kept",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* report = s.CreatePopup<ScreenReport>(ScreenReport::Seams{});
+                     report->ShowReport(ScreenReport::OFFLINE);
+                     s.AddPopupScreen(report, PinoEnums::PopupHierarchy::Default);
+                     return report;
+                   }},
+      DialogFamily{"version_popup",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* version = s.CreatePopup<ScreenVersion>();
+                     s.AddPopupScreen(version, PinoEnums::PopupHierarchy::Default);
+                     return version;
                    }},
       DialogFamily{"performance_options",
                    [](PopupStack& s) -> PopupOverlay* {
