@@ -49,6 +49,7 @@
   X(CustomerDatAgreementLinkTitle3) \
   X(CustomerDatAgreementMessage0) \
   X(CustomerDatAgreementTitle) \
+  X(CustomerDatBackTitle) \
   X(CustomerDatCaution) \
   X(CustomerDatDoneTitle) \
   X(CustomerDatEmailBtnTitle) \
@@ -73,6 +74,7 @@
   X(CustomerDatInfoEmailLabel) \
   X(CustomerDatInfoKanaLabel) \
   X(CustomerDatInfoPostalLabel) \
+  X(CustomerDatInputAddressBtnTitle) \
   X(CustomerDatInputBackTitle) \
   X(CustomerDatInputBirthDayPlacefolder) \
   X(CustomerDatInputBirthLabel) \
@@ -124,6 +126,8 @@
   X(CustomerDatPasscodeSentence1) \
   X(CustomerDatPasscodeTitle) \
   X(CustomerDatPasscodeTitle1) \
+  X(CustomerDatProgressName) \
+  X(CustomerDatRequiredMark) \
   X(CustomerDatTitle0) \
   X(CustomerDatTitle1) \
   X(CustomerDatVerifyBackTitle) \

@@ -155,6 +155,13 @@ void ButtonCDForm::HideInputScreenWithJob() {
   Q_EMIT changed();
 }
 
+QString ButtonCDForm::requiredMark() { return LanguageContoller::Get(QStringLiteral("CustomerDatRequiredMark")); }
+
+void ButtonCDForm::HideAllKeyboards() {
+  if (auto* open = qobject_cast<ButtonCDForm*>(NowKeyboard().data())) open->HideInputScreenWithJob();
+  NowKeyboard() = nullptr;
+}
+
 // ---- ButtonCDCallDrum
 
 ButtonCDCallDrum::ButtonCDCallDrum(bool required, QObject* parent) : QObject(parent), IsRequired(required) {}

@@ -26,6 +26,7 @@ class ButtonCDForm : public QObject {
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
   Q_PROPERTY(int keyboardType READ keyboardTypeValue CONSTANT)
   Q_PROPERTY(int charMax MEMBER CharMax NOTIFY changed)
+  Q_PROPERTY(QString requiredMark READ requiredMark CONSTANT)
  public:
   enum class FormType { NameLast, NameFirst, KanaLast, KanaFirst, City, Street, Building, Postalcode, Email, Phone, Passcode };
   Q_ENUM(FormType)
@@ -60,6 +61,8 @@ class ButtonCDForm : public QObject {
   // The keyboard was closed (done, cancelled or focus lost): cleaning rules.
   Q_INVOKABLE void KeyboardClosed();
   void HideInputScreenWithJob();
+  // Closes whichever form's keyboard is open.
+  static void HideAllKeyboards();
 
   FormType FormItem;
   KeyboardType Keyboard;
@@ -75,6 +78,7 @@ class ButtonCDForm : public QObject {
   bool inFocus() const { return inFocus_; }
   QString errorMessage() const { return ErrorMessage; }
   int keyboardTypeValue() const { return int(Keyboard); }
+  static QString requiredMark();
 
  Q_SIGNALS:
   void changed();
