@@ -105,10 +105,10 @@ void ScreenDetail::FirstStart() {
   if (started_) return;
   started_ = true;
   TPeople_.StartJob();
-  // What is stored shows at once; the rows are redrawn after the upload.
-  ReList();
   QPointer<ScreenDetail> self(this);
-  TopCalls::OfflineProcess([self](int) {
+  auto answered = std::make_shared<bool>(false);
+  TopCalls::OfflineProcess([self, answered](int) {
+    *answered = true;
     TopCalls::HideLoadingScreen();
     if (!self) return;
     auto& sc = ScreenController::instance();
@@ -119,6 +119,8 @@ void ScreenDetail::FirstStart() {
     self->ReList();
     Q_EMIT self->firstRefreshDone();
   });
+  // While queued entries are being uploaded, what is stored shows already.
+  if (!*answered) ReList();
 }
 
 void ScreenDetail::ReList() {
