@@ -26,7 +26,8 @@ Item {
         height: parent.height
         y: root.dialog ? root.dialog.offset * root.height : 0
         color: "#F5F5F5"
-        MouseArea { anchors.fill: parent }  // taps stay in the modal
+        // Taps stay in the modal; the blocker itself is nothing to read.
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
         Rectangle {
             id: header

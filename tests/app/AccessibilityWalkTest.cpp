@@ -23,6 +23,8 @@
 #include "support/DialogFamilies.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
+#include "customer/CustomerTypes.h"
+#include "customer/ModalCustomerDat.h"
 #include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 #include "ui/AccessibleTree.h"
@@ -62,7 +64,8 @@ QString sceneName(MarouScene scene) {
 class AccessibilityWalk : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterEntranceTypes();  // the types the app registers, in its order
+    RegisterCustomerTypes();  // the types the app registers, in its order
+    RegisterEntranceTypes();
     RegisterTicketTypes();
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // list stored data, request nothing
@@ -162,6 +165,14 @@ TEST_F(AccessibilityWalk, EveryDialogFamilyNamesEveryControl) {
               [](PopupStack& s) -> QObject* {
                 s.ShowShortMessageScreen(QStringLiteral("同行者へチケットを分配しました。"));
                 return s.currentShortMessageScreen();
+              },
+              true});
+  // The customer-data modal, at its input step (the most controls).
+  all.append({"customer_data_modal",
+              [](PopupStack& s) -> QObject* {
+                auto* modal = new ModalCustomerDat(&s);
+                modal->Show(ModalCustomerDat::Step::Input);
+                return modal;
               },
               true});
   std::set<QString> shownTemplates;
