@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/MarouScene.h"
+#include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/Tween.h"
 #include "platform/DesktopNativePlugin.h"
@@ -469,7 +470,10 @@ FlowRunner::Poll FlowRunner::pollTap(qint64 nowMs) {
       const QString name = step_[verb_].toString();
       const int index = step_.value("index").toInt(0);
       std::optional<AccessibleTree::Node> target;
-      if (settled()) target = findNamed(window, name, verb_ == "tapText", index);
+      // A person waits for the loading spinner too: it takes every touch.
+      const bool loading = ScreenController::exists() && ScreenController::instance().popupStack &&
+                           ScreenController::instance().popupStack->currentLoadingScreen();
+      if (settled() && !loading) target = findNamed(window, name, verb_ == "tapText", index);
       if (!target) {
         if (nowMs - stepStartMs_ < timeout) return Poll::Pending;
         lastWhy_ = (verb_ == "tapText" ? QStringLiteral("no visible, enabled item whose name contains \"%1\"")

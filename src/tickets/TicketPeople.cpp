@@ -318,6 +318,12 @@ TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket,
   Tickets_.append(row);
   row->SetWide(wide);
   QPointer<TicketPeople> self(this);
+  if (auto* d = qobject_cast<TicketItemDistribute*>(row->ticketItem)) {
+    QPointer<TicketPerson> guard(row);
+    d->DistributeAct = [self, guard](TicketItemDistribute*, TicketItemDistribute::Button b) {
+      if (self && guard && self->distributeAct) self->distributeAct(guard, b);
+    };
+  }
   row->Set(
       ticket, inv, fellow, status, index, attach,
       [self] {

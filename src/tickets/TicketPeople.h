@@ -156,6 +156,8 @@ class TicketPeople : public QObject {
   QPointer<BalloonHint> Balloon;
   bool IsApplicant = false;
   bool TicketsSelectable = true;
+  // The detail screen's answer to a row's hand-over button.
+  std::function<void(TicketPerson*, TicketItemDistribute::Button)> distributeAct;
 
   static QString CountText(const QString& value);
 
