@@ -43,6 +43,7 @@
   X(ContactFormText2) \
   X(ContactFormTitle) \
   X(CustomerDatAgreementBtnTitle) \
+  X(CustomerDatAgreementCheckTitle) \
   X(CustomerDatAgreementLinkTitle0) \
   X(CustomerDatAgreementLinkTitle1) \
   X(CustomerDatAgreementLinkTitle2) \

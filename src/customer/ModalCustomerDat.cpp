@@ -10,6 +10,7 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerDatPrompts.h"
 #include "customer/PostalCodeTable.h"
 #include "net/API.h"
 #include "store/AppInfo.h"
@@ -453,9 +454,9 @@ void ModalCustomerDat::ReregistrationTapped() {
 
 void ModalCustomerDat::startReregistration() {
   AppInfo::instance().CustomerDat = Wire::CustomerDat{};
+  PopupStack* popups = stack();
   Hide();
-  // The agreement prompt that follows belongs to the prompts of this modal;
-  // until it is wired the modal simply closes.
+  CustomerDatPrompts::ShowAgreement(popups);
 }
 
 void ModalCustomerDat::MenuInputTapped() { MoveToNext(Step::Input); }
@@ -531,23 +532,4 @@ void ModalCustomerDat::PrimaryTapped() {
   }
 }
 
-QVariantList ModalCustomerDat::dataRows() const {
-  const AppInfo& info = AppInfo::instance();
-  const Wire::CustomerDat& d = info.CustomerDat;
-  QString sexText;
-  if (d.sex >= 0 && d.sex < sex_.Titles.size()) sexText = sex_.Titles[d.sex];
-  const QString address = d.prefecture + d.city + d.town_address + (d.building.isEmpty() ? QString() : QStringLiteral(" ") + d.building);
-  const QList<QPair<const char*, QString>> rows = {
-      {"CustomerDatInputPhoneNumLabel", info.LoginTel},
-      {"CustomerDatInfoEmailLabel", d.email},
-      {"CustomerDatInputNameLabel", d.last_name + d.first_name},
-      {"CustomerDatInfoKanaLabel", d.last_name_kana + d.first_name_kana},
-      {"CustomerDatInputBirthLabel", d.birthdayYear + d.birthdayMonth + d.birthdayDay},
-      {"CustomerDatInputSexLabel", sexText},
-      {"CustomerDatInfoPostalLabel", d.postcode},
-      {"CustomerDatInfoAddressLabel", address},
-  };
-  QVariantList list;
-  for (const auto& [key, value] : rows) list << QVariantMap{{QStringLiteral("label"), T(key)}, {QStringLiteral("value"), value}};
-  return list;
-}
+QVariantList ModalCustomerDat::dataRows() const { return CustomerDatPrompts::DataRows(); }
