@@ -8,14 +8,23 @@
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketsTypes.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace AppWiring {
+
+void RegisterScreens() {
+  RegisterCustomerTypes();
+  RegisterEntranceTypes();
+  RegisterTicketTypes();  // the Top and Used scenes
+}
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {
   auto& ops = sc.ops;

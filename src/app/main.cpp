@@ -23,7 +23,6 @@
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
-#include "customer/CustomerTypes.h"
 #include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
@@ -244,9 +243,7 @@ int main(int argc, char** argv) {
 #endif
   TimeSource::instance();
 
-  RegisterCustomerTypes();
-  RegisterEntranceTypes();
-  RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
+  AppWiring::RegisterScreens();  // before the controller takes the scene table
   ScreenController controller;
   AppWiring::Wire(controller, profile);
 

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/PopupOverlay.h"
+#include "app/AppWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
@@ -23,7 +24,6 @@
 #include "support/DialogFamilies.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "customer/CustomerTypes.h"
 #include "customer/ModalCustomerDat.h"
 #include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
@@ -64,9 +64,7 @@ QString sceneName(MarouScene scene) {
 class AccessibilityWalk : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterCustomerTypes();  // the types the app registers, in its order
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AppWiring::RegisterScreens();  // the types the app registers
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // list stored data, request nothing
     ASSERT_TRUE(dataDir_.isValid());

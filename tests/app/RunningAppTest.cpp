@@ -13,7 +13,6 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "devserver/DevServer.h"
-#include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "platform/AppLifecycle.h"
@@ -21,7 +20,6 @@
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
 
 namespace {
 
@@ -48,8 +46,7 @@ class RunningApp : public testing::Test {
     ScreenTop::ResetStaticVar();
 
     // As main() does it.
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AppWiring::RegisterScreens();
     sc_ = std::make_unique<ScreenController>();
     AppWiring::Wire(*sc_, DeviceProfile{});
     engine_ = std::make_unique<QQmlApplicationEngine>();
