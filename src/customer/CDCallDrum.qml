@@ -8,7 +8,7 @@ Item {
     property QtObject picker
     property bool showLabel: true
     width: 200
-    height: (labelText.visible ? labelText.height + 12 : 0) + 96
+    height: (labelText.visible ? labelText.height + 12 : 0) + 104
 
     JaLabel {
         id: labelText
@@ -21,7 +21,7 @@ Item {
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 96
+        height: 104
         radius: 12
         color: "#FFFFFF"
         border.width: root.picker && (root.picker.caution || root.picker.inFocus) ? 4 : 2

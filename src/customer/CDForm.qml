@@ -7,7 +7,7 @@ Item {
     id: root
     property QtObject form
     width: parent ? parent.width : 670
-    height: (labelText.visible ? labelText.height + 12 : 0) + 96
+    height: (labelText.visible ? labelText.height + 12 : 0) + 104
 
     JaLabel {
         id: labelText
@@ -30,7 +30,7 @@ Item {
         id: box
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 96
+        height: 104
         radius: 12
         color: "#FFFFFF"
         border.width: root.form && (root.form.caution || root.form.inFocus) ? 4 : 2

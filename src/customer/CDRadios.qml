@@ -21,7 +21,7 @@ Column {
                 required property int index
                 required property string modelData
                 width: (root.width - 32) / 3
-                height: 88
+                height: 104
                 radius: 12
                 readonly property bool chosen: root.radios && root.radios.selected === index
                 color: chosen ? "#E5F1F9" : "#FFFFFF"

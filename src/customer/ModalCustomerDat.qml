@@ -83,7 +83,7 @@ Item {
                 primaryEnabled: root.dialog ? root.dialog.primaryEnabled : false
                 JaLabel { width: parent.width; text: root.dialog ? root.dialog.email : ""; font.bold: true }
                 ButtonText2 {
-                    width: 360; height: 72
+                    width: 360; height: 104
                     title: root.dialog ? root.dialog.text("CustomerDatPasscodeEmailChange") : ""
                     backgroundColor: "#FFFFFF"; titleColor: "#0074BE"; fontSize: 26
                     onClicked: root.dialog.ChangeEmailTapped()
@@ -126,7 +126,7 @@ Item {
                     CDForm { width: 400; form: root.dialog ? root.dialog.postalForm : null }
                     ButtonText2 {
                         anchors.bottom: parent.bottom
-                        width: 250; height: 96; fontSize: 26
+                        width: 250; height: 104; fontSize: 26
                         title: root.dialog ? root.dialog.text("CustomerDatInputAddressBtnTitle") : ""
                         onClicked: root.dialog.AddressTapped()
                     }
@@ -182,7 +182,7 @@ Item {
                     CDCallDrum { width: 195; anchors.bottom: parent.bottom; picker: root.dialog ? root.dialog.dayPicker : null }
                 }
                 ButtonText2 {
-                    width: 560; height: 80; fontSize: 26
+                    width: 560; height: 104; fontSize: 26
                     title: root.dialog ? root.dialog.text("CustomerDatIdentReregiTitle") : ""
                     backgroundColor: "#FFFFFF"; titleColor: "#0074BE"
                     onClicked: root.dialog.ReregistrationTapped()
@@ -194,12 +194,12 @@ Item {
             id: footer
             anchors.bottom: parent.bottom
             width: parent.width
-            height: 128
+            height: 136
             color: "#FFFFFF"
             ButtonText2 {
                 anchors.left: parent.left; anchors.leftMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
-                width: 430; height: 88; fontSize: 26
+                width: 430; height: 104; fontSize: 26
                 visible: root.dialog ? root.dialog.footerBackVisible : false
                 title: root.dialog && root.dialog.footerBackTitle.length > 0 ? root.dialog.footerBackTitle : root.dialog.text("CustomerDatBackTitle")
                 backgroundColor: "#FFFFFF"; titleColor: "#0074BE"
@@ -208,7 +208,7 @@ Item {
             ButtonText2 {
                 anchors.right: parent.right; anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
-                width: 240; height: 88; fontSize: 26
+                width: 240; height: 104; fontSize: 26
                 visible: root.dialog ? root.dialog.footerNextVisible : false
                 title: root.dialog ? root.dialog.footerNextTitle : ""
                 backgroundColor: "#707070"
@@ -239,7 +239,7 @@ Item {
                         required property int index
                         required property string modelData
                         width: ListView.view.width
-                        height: 88
+                        height: 104
                         color: index === pickerList.currentIndex ? "#E5F1F9" : "#FFFFFF"
                         Text {
                             anchors.centerIn: parent

@@ -10,7 +10,7 @@ Item {
     property string url
     signal tapped()
     width: parent ? parent.width : 554
-    height: Math.max(64, label.height + 24)
+    height: Math.max(104, label.height + 24)
     Accessible.role: Accessible.Link
     Accessible.name: caption
     Accessible.onPressAction: root.tapped()

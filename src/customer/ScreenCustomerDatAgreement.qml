@@ -26,7 +26,7 @@ PromptCard {
         Rectangle {
             id: check
             width: parent.width
-            height: 88
+            height: 104
             radius: 12
             color: root.dialog.agreed ? "#E5F1F9" : "#FFFFFF"
             border.color: root.dialog.agreed ? "#0074BE" : "#CDCDCD"
