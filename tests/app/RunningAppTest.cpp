@@ -134,6 +134,26 @@ TEST_F(RunningApp, ReturnFromTheBackgroundReloadsAfterThirtyMinutesOfRunningTime
   }
 }
 
+TEST_F(RunningApp, ReturnAfterThirtyMinutesReloadsTheDetailSceneOnce) {
+  ASSERT_FALSE(AppInfo::instance().AvailableTickets.isEmpty());
+  AppInfo::instance().CurrentTicket = AppInfo::instance().AvailableTickets.first();
+  sc_->ChangeScene(MarouScene::Detail, false, true, true);
+  ASSERT_TRUE(settle([&] {
+    return sc_->CurrentScene() == MarouScene::Detail && !sc_->SceneChanging &&
+           sc_->popupStack->currentLoadingScreen() == nullptr;
+  }));
+  nettest::Drain();
+  server_->ClearRequests();
+  AppLifecycle::instance().ReportPause(true);
+  clock_->sleep(31 * 60 * 1000);
+  AppLifecycle::instance().ReportPause(false);
+  ASSERT_TRUE(settle([&] { return !ticketListRequests().isEmpty(); }));
+  ASSERT_TRUE(settle([&] { return sc_->popupStack->currentLoadingScreen() == nullptr; }));
+  nettest::Drain();
+  EXPECT_EQ(ticketListRequests().size(), 1) << "one return, one reload";
+  EXPECT_EQ(sc_->CurrentScene(), MarouScene::Detail);
+}
+
 TEST_F(RunningApp, DeepLinkOnDetailRebuildsTopAndTheServerJudgesItsCode) {
   // The list may come while the rebuilt Top still slides in (the clock held)
   // or after; either way the app's one ticket opens once the slide is over.

@@ -175,6 +175,7 @@ TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {
   ASSERT_NE(overlay, nullptr);
   QQuickItem* root = Load(overlay, overlay->templateUrl());
   ASSERT_NE(root, nullptr);
+  clock->advance(1000);  // a fading popup has faded in
   for (QSize size : kPhones) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
     ResizeTo(size);
