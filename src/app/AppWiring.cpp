@@ -9,6 +9,7 @@
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
@@ -21,6 +22,7 @@
 namespace AppWiring {
 
 void RegisterScreens() {
+  RegisterCustomerTypes();
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
 }

@@ -162,6 +162,10 @@ void Install(ScreenController& sc) {
   ops.Quit = [] { QCoreApplication::quit(); };
 
   QPointer<ScreenController> controller(&sc);
+  if (!ops.ShowContactAgreementScreen)
+    ops.ShowContactAgreementScreen = [controller] {
+      if (controller && controller->popupStack) controller->popupStack->ShowContactAgreementScreen();
+    };
   ops.ShowVersionModal = [controller] {
     if (controller && controller->popupStack)
       controller->popupStack->ShowModalScreen(new ModalVersion(controller->popupStack));

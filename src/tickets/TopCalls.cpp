@@ -168,10 +168,12 @@ void ShowNewsScreen(const APIRecords::ResponseNews& news, PinoEnums::PopupHierar
 }
 
 void ShowContactAgreementScreen() {
-  if (ScreenController::exists() && sc().ops.ShowContactAgreementScreen) sc().ops.ShowContactAgreementScreen();
+  if (auto* p = popups()) p->ShowContactAgreementScreen();
 }
 
-void ShowCustomerDatAgreementScreen() {}
+void ShowCustomerDatAgreementScreen() {
+  if (auto* p = popups()) p->ShowCustomerDatAgreementScreen();
+}
 
 void ShowOptionsScreen(const QString& externalAppName, const QString& externalAppUrl, bool optionDistribution,
                        bool optionResale, bool optionDetail) {
