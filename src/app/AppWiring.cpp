@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/LoginWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
@@ -25,6 +26,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   };
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
+  LoginWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

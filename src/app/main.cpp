@@ -14,6 +14,7 @@
 #include "tickets/TicketsTypes.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
+#include "app/LoginWiring.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
@@ -168,8 +169,9 @@ int main(int argc, char** argv) {
   if (!QDir().mkpath(storeDir)) return fail(QStringLiteral("cannot use the data directory %1").arg(storeDir));
   AppInfo::SetDataDir(storeDir);
 #if TESSERA_DEV_OPTIONS
-  // The demo holder is signed in the way the developer login stores one.
-  if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);
+  // Against the development server the simulated device reaches it over a
+  // simulated phone network: the demo holder signs in through the real login.
+  if (options.demo || !options.server.isEmpty()) LoginWiring::InstallDevPhoneNetwork();
 #endif
   TimeSource::instance();
 
