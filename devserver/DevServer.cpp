@@ -300,6 +300,9 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
         param("aid").isEmpty() ? service_->ReceiveCall(param("from")) : service_->ConfirmCall(param("aid"));
     reply(ok,
           ok ? QStringLiteral("call verified") : QStringLiteral("no call verification pending for that aid"));
+  } else if (what == QLatin1String("call-number")) {
+    service_->SetCallNumber(param("number"));
+    reply(true, QStringLiteral("call number set"));
   } else if (what == QLatin1String("sms-code")) {
     const QString code = service_->OneTimeCodeFor(param("tel"));
     reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no code sent to that number") : code);
@@ -318,7 +321,7 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
   } else {
     reply(false,
           QStringLiteral(
-              "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, sms-code, limit, session, "
+              "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, call-number, sms-code, limit, session, "
               "sample, state"));
   }
 }

@@ -430,6 +430,7 @@ QJsonObject DevService::makeSmsAuthAndroid(const Call& c, const QString&) {
   const auto it = state_.aids.find(c.field("aid"));
   const QString tel = digitsOnly(c.field("tel"));
   if (it == state_.aids.end() || tel.isEmpty()) return answer(SmsAuthFailed);
+  if (user(tel).value("limit_reached").toBool()) return answer(LimitReached);
   // This aid has the number verified already (an earlier answer was lost):
   // no new SMS, the client signs up.
   if (it->second.value("verified").toBool() && str(it->second, "tel") == tel) {
@@ -456,7 +457,7 @@ QJsonObject DevService::makeTelAuth(const Call& c, const QString&) {
   const bool ios = c.field("device") == QLatin1String("ios");
   if (it == state_.aids.end() || (tel.isEmpty() && !ios)) return answer(TelUnknown);
   if (!tel.isEmpty() && limitReached(tel)) return answer(LimitReached);
-  const QString twilio = QStringLiteral("05098765432");
+  const QString twilio = state_.callNumber;
   it->second.insert("tel", tel);
   it->second.insert("method", "call");
   it->second.insert("call_requested", ServerPattern(QDateTime::currentDateTime()));
@@ -583,6 +584,11 @@ bool DevService::ConfirmCall(const QString& aid) {
     it->second.insert("over_limit", true);
   saveLocked();
   return true;
+}
+
+void DevService::SetCallNumber(const QString& number) {
+  std::lock_guard lock(mutex_);
+  state_.callNumber = number;
 }
 
 QString DevService::TakeSmsFor(const QStringList& tels) {

@@ -69,6 +69,8 @@ class DevService {
   // A call from the holder's phone: the most recent aid waiting for a call
   // from that number (or from an unknown number) becomes verified.
   bool ReceiveCall(const QString& from);
+  // The number makeTelAuth names for the call (tests of a broken answer).
+  void SetCallNumber(const QString& number);
   void SetVerificationLimit(const QString& tel, bool reached);
   // Issues a session for tel directly (demo and tests).
   QString IssueSession(const QString& tel, const QString& aid = {});
@@ -92,6 +94,7 @@ class DevService {
     QJsonArray popupConfirmations;
     QJsonArray logs;
     std::vector<std::pair<QString, QString>> smsOutbox;  // (tel, text), oldest first
+    QString callNumber = QStringLiteral("05098765432");
   };
   struct Call {
     const FormArgs& fields;

@@ -148,7 +148,7 @@ bool IsDialableNumber(const QString& telNumber) {
 void ShowDialer(const QString& telNumber, const std::function<void(bool)>& success) {
   // The number itself is never logged: it is the verification line.
   if (!IsDialableNumber(telNumber)) {
-    qCWarning(lcPhone) << "dialer refused: not a phone number";
+    qCInfo(lcPhone) << "dialer refused: not a phone number";
     if (success) success(false);
     return;
   }
