@@ -238,3 +238,36 @@ void BM_ReadAndMergeTicketList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndMergeTicketList)->Arg(5000)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+namespace {
+// An answer of 100,000 empty objects in the ticket list: the heap the read
+// answer still holds, and the process's peak, against the answer text itself
+// as the floor. Reported as counters.
+size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
+
+void BM_ReadEmptyObjectFlood(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QByteArray text = R"({"status":true,"status_cd":200,"data":{"ticket":[)";
+  for (int i = 0; i < n; ++i) text += i ? ",{}" : "{}";
+  text += "]}}";
+  size_t peakAfter = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    API::Response answer;
+    benchmark::DoNotOptimize(Json::Parse(text, answer));
+    peakAfter = std::max(peakAfter, HeapInUse() - std::min(before, HeapInUse()));
+  }
+  state.counters["answer_bytes"] = double(text.size());
+  state.counters["held_after_read_bytes"] = double(peakAfter);
+  // The process's peak so far (run this benchmark alone for its own figure).
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_kb"] = double(usage.ru_maxrss);
+}
+BENCHMARK(BM_ReadEmptyObjectFlood)->Arg(100000)->Unit(benchmark::kMillisecond);
+}  // namespace

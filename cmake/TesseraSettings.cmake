@@ -102,5 +102,10 @@ string(JOIN ", " TESSERA_LINK_MENU_TERMS_INIT ${_terms})
 set(TESSERA_KEYFILE_SHIFT_A "1234" CACHE STRING "Key-file shift of the key field")
 set(TESSERA_KEYFILE_SHIFT_B "4321" CACHE STRING "Key-file shift of the salt field")
 
+# Server client: the largest answer body read (bigger ones are aborted and
+# count as no answer) and the most elements one list of an answer may hold.
+set(TESSERA_MAX_ANSWER_BYTES "8388608" CACHE STRING "Largest answer body the client reads, in bytes")
+set(TESSERA_MAX_LIST_ELEMENTS "10000" CACHE STRING "Most elements read from one list of an answer")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

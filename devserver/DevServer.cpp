@@ -27,6 +27,8 @@ bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
     fault->kind = Kind::Html;
   } else if (kind == QLatin1String("drop") && arg.isEmpty()) {
     fault->kind = Kind::Drop;
+  } else if (kind == QLatin1String("lost") && arg.isEmpty()) {
+    fault->kind = Kind::Lost;
   } else if (kind == QLatin1String("delay") && ok && value >= 0) {
     *fault = {Kind::Delay, value};
   } else if (kind == QLatin1String("http") && ok && value >= 100 && value <= 599) {
@@ -35,7 +37,7 @@ bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
     *fault = {Kind::Status, value};
   } else {
     if (error)
-      *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, status:N)").arg(text);
+      *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, lost, status:N)").arg(text);
     return false;
   }
   return true;
@@ -186,6 +188,12 @@ void DevServer::route() {
 
 // Answers with the fault in force for action; false when there is none (or
 // it was a delay, after which the action is served normally).
+DevFault::Kind DevServer::faultKind(const QString& action) const {
+  std::lock_guard lock(mutex_);
+  const auto it = faults_.find(action);
+  return it == faults_.end() ? DevFault::Kind::None : it->second.kind;
+}
+
 bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   DevFault fault;
   {
@@ -196,6 +204,7 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   }
   switch (fault.kind) {
     case DevFault::Kind::None:
+    case DevFault::Kind::Lost:  // handled after the action ran
       return false;
     case DevFault::Kind::Delay: {
       std::unique_lock lock(stopMutex_);
@@ -253,6 +262,13 @@ void DevServer::handleApi(const httplib::Request& req, const std::string& body, 
   }
   const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(body));
   const QJsonObject envelope = service_->Handle(action, fields);
+  if (faultKind(action) == DevFault::Kind::Lost) {
+    // The action took effect; its answer never reaches the client.
+    res.set_content_provider(
+        64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
+    say(QStringLiteral("POST %1 -> handled, answer lost (injected)").arg(QString::fromStdString(req.path)));
+    return;
+  }
   res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
                   "application/json; charset=utf-8");
   say(QStringLiteral("POST %1 -> status_cd %2")
@@ -311,7 +327,7 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(true, QStringLiteral("verification limit set"));
   } else if (what == QLatin1String("session")) {
     const QString tel = param("tel");
-    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel));
+    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel, param("aid")));
   } else if (what == QLatin1String("sample")) {
     service_->SeedSample(QDateTime::currentDateTime());
     reply(true, QStringLiteral("sample data seeded"));

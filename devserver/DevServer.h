@@ -26,9 +26,10 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-// An injected fault: "delay:MS", "http:CODE", "html", "drop", "status:N".
+// An injected fault: "delay:MS", "http:CODE", "html", "drop", "status:N",
+// "lost" (the action runs, then the connection closes before its answer).
 struct DevFault {
-  enum class Kind { None, Delay, Http, Html, Drop, Status };
+  enum class Kind { None, Delay, Http, Html, Drop, Status, Lost };
   Kind kind = Kind::None;
   int value = 0;
   static bool Parse(const QString& text, DevFault* fault, QString* error);
@@ -82,6 +83,7 @@ class DevServer {
   void handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res);
   void handleControl(const httplib::Request& req, httplib::Response& res);
   bool applyFault(const QString& action, httplib::Response& res);
+  DevFault::Kind faultKind(const QString& action) const;
   void say(const QString& line) const;
 
   DevServerOptions options_;

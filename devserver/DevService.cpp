@@ -645,6 +645,11 @@ QJsonObject DevService::newsList(const Call&, const QString&) {
   return answer(Ok, {{"news", state_.news}});
 }
 
+QJsonArray DevService::AcceptedEntries() const {
+  std::lock_guard lock(mutex_);
+  return state_.acceptedEntries;
+}
+
 QJsonObject DevService::completion(const Call& c, const QString& tel) {
   return completeSeat(c, tel, false);
 }
@@ -668,6 +673,11 @@ QJsonObject DevService::completeSeat(const Call& c, const QString& tel, bool bun
       return answer(result);
     }
   }
+  for (const QString& seat : seats)
+    state_.acceptedEntries.append(QJsonObject{{"seat", seat.trimmed()},
+                                              {"bundle", bundle},
+                                              {"completion_time", c.field("completion_time")},
+                                              {"accident_mode", c.field("accident_mode")}});
   say(QStringLiteral("%1 %2 entered at %3%4")
           .arg(
               bundle ? QStringLiteral("bundle of") : QStringLiteral("seat"), seats.join(QLatin1Char(',')),

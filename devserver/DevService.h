@@ -75,6 +75,10 @@ class DevService {
   // Issues a session for tel directly (demo and tests).
   QString IssueSession(const QString& tel, const QString& aid = {});
   QJsonObject Snapshot() const;
+  // Every entry the service accepted ("ticket/completion" and
+  // "ticket/bundle_completion"), oldest first: {seat, bundle, completion_time,
+  // accident_mode}. A refused double never appears here.
+  QJsonArray AcceptedEntries() const;
 
   static QString ServerPattern(const QDateTime& t);
   static QString SeatNumber(const QJsonObject& ticket);
@@ -95,6 +99,7 @@ class DevService {
     QJsonArray logs;
     std::vector<std::pair<QString, QString>> smsOutbox;  // (tel, text), oldest first
     QString callNumber = QStringLiteral("05098765432");
+    QJsonArray acceptedEntries;
   };
   struct Call {
     const FormArgs& fields;

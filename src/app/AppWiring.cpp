@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 
 #include "app/LoginWiring.h"
+#include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
@@ -27,6 +28,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
   LoginWiring::Install(sc);
+  StoreWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

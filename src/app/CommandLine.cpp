@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 #include "BuildSettings.h"
@@ -19,6 +21,7 @@ constexpr Option kOptions[] = {
     {"--exit-after", true, false}, {"--scale", true, false}, {"--platform-profile", true, false},
     {"--help", false, false},      {"--demo", false, true},  {"--server", true, true},
     {"--ca-cert", true, true},
+    {"--flow", true, true},        {"--flow-log", true, true}, {"--dev-signin", true, true},
 };
 
 const Option* findOption(const QString& name) {
@@ -110,10 +113,41 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
       o.server = value;
     } else if (name == QLatin1String("--ca-cert")) {
       o.caCert = value;
+    } else if (name == QLatin1String("--flow")) {
+      o.flow = value;
+    } else if (name == QLatin1String("--flow-log")) {
+      o.flowLog = value;
+    } else if (name == QLatin1String("--dev-signin")) {
+      static const QRegularExpression digits(QStringLiteral("^[0-9]{10,11}$"));
+      if (!digits.match(value).hasMatch())
+        return fail(QStringLiteral("--dev-signin needs a phone number of 10 or 11 digits, not '%1'").arg(value));
+      o.devSignIn = value;
     }
   }
   r.ok = true;
   return r;
+}
+
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  static const QStringList withValue = {
+      QStringLiteral("-platform"),       QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+      QStringLiteral("-plugin"),         QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
+      QStringLiteral("-qwindowtitle"),   QStringLiteral("-display"),            QStringLiteral("-geometry"),
+      QStringLiteral("-style"),          QStringLiteral("-stylesheet"),         QStringLiteral("-session"),
+  };
+  static const QStringList flags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
+                                    QStringLiteral("-dograb"), QStringLiteral("-sync")};
+  QStringList out;
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (withValue.contains(a)) {
+      ++i;
+      continue;
+    }
+    if (flags.contains(a) || a.startsWith(QLatin1String("-qmljsdebugger="))) continue;
+    out << a;
+  }
+  return out;
 }
 
 QString CommandLineHelp() {
@@ -135,7 +169,12 @@ QString CommandLineHelp() {
         "\nDevelopment build:\n"
         "  --demo                    run against the development server, started in-process\n"
         "  --server URL              the ticketing server to use (https only)\n"
-        "  --ca-cert FILE            a PEM certificate trusted in addition to the system's\n");
+        "  --ca-cert FILE            a PEM certificate trusted in addition to the system's\n"
+        "  --flow FILE.json          run the steps of FILE once start-up has settled, then quit\n"
+        "                            (exit code 0 when all pass, 3 at the first failing step)\n"
+        "  --flow-log FILE.jsonl     one JSON line per flow step: index, verb, ok, ms, scene\n"
+        "  --dev-signin TEL          start signed in as TEL: the development server (--server or\n"
+        "                            --demo) issues a session, stored as the developer login stores one\n");
   }
   text += QStringLiteral(
       "\nOn the desktop, Escape (and Backspace outside a text field) is the system back key;\n"

@@ -20,6 +20,9 @@ struct CommandLineOptions {
   bool demo = false;  // --demo
   QString server;     // --server URL
   QString caCert;     // --ca-cert FILE
+  QString flow;       // --flow FILE.json
+  QString flowLog;    // --flow-log FILE.jsonl
+  QString devSignIn;  // --dev-signin TEL
 
   // The options of this run (set by main; read by the wiring of the server client).
   static const CommandLineOptions& Current();
@@ -35,6 +38,11 @@ struct CommandLineResult {
 // Parses the arguments after the program name; "--name value" and
 // "--name=value" are both accepted.
 CommandLineResult ParseCommandLine(const QStringList& arguments);
+
+// The arguments without the options Qt's GUI application reads itself
+// ("-platform offscreen", "-reverse" ...), so the command line can be read
+// before the application object exists.
+QStringList WithoutQtOptions(const QStringList& arguments);
 
 // The --help text.
 QString CommandLineHelp();

@@ -33,6 +33,7 @@ Window {
             anchors.fill: parent
             visible: false
             preventStealing: true
+            Accessible.ignored: true
         }
     }
 }

@@ -1,13 +1,20 @@
 // tessera: the phone application, desktop build.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
@@ -24,6 +31,8 @@
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
 #if TESSERA_DEV_OPTIONS
+#include "app/DevSignIn.h"
+#include "app/FlowRunner.h"
 #include "devserver/DemoServer.h"
 #endif
 
@@ -91,25 +100,70 @@ class Screenshotter : public QObject {
   bool ok_ = true;
 };
 
+// A folder the run must write into: false with the reason when it cannot.
+bool folderWritable(const QString& dir, QString* why) {
+  if (!QDir().mkpath(dir)) {
+    *why = QStringLiteral("cannot create %1").arg(dir);
+    return false;
+  }
+  QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-check-XXXXXX")));
+  if (!probe.open()) {
+    *why = QStringLiteral("cannot write into %1 (%2)").arg(dir, probe.errorString());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The scale factor must be known before the application object exists.
-  if (const auto early = ParseCommandLine(rawArguments(argc, argv)); early.ok && early.options.scale != 1.0)
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(early.options.scale));
-
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
-  QGuiApplication::setApplicationName(QStringLiteral("tessera"));
-
-  const auto parsed = ParseCommandLine(app.arguments().mid(1));
+  // The command line is read before the GUI starts, so --help and option
+  // errors work without a display.
+  const auto parsed = ParseCommandLine(WithoutQtOptions(rawArguments(argc, argv)));
   if (!parsed.ok) return fail(parsed.error + QStringLiteral(" (see tessera --help)"));
   const CommandLineOptions& options = parsed.options;
   if (options.help) {
     std::fputs(qPrintable(CommandLineHelp()), stdout);
     return 0;
   }
+  if (!options.screenshot.isEmpty()) {
+    // Checked now rather than when the screenshot is due, seconds later.
+    const QString folder = QFileInfo(options.screenshot).absolutePath();
+    if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+      return fail(QStringLiteral("--screenshot: the folder %1 does not exist or cannot be written").arg(folder));
+  }
+  // The scale factor must be known before the application object exists.
+  if (options.scale != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
+
+#ifdef NDEBUG
+  // Release runs print warnings and errors only; the app's informational and
+  // debug lines come back with QT_LOGGING_RULES="tessera.*=true".
+  QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
+#endif
+
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
+  QGuiApplication::setApplicationName(QStringLiteral("tessera"));
+
   CommandLineOptions::SetCurrent(options);
+#if TESSERA_DEV_OPTIONS
+  // A flow runs on a clock it can move forward; it is the time source of the
+  // whole run, installed before anything reads the time.
+  struct FlowClock {
+    FlowTimeSource clock;
+    // Back to the system clock while the application object still exists.
+    ~FlowClock() { TimeSource::install(nullptr); }
+  };
+  std::unique_ptr<FlowClock> flowClock;
+  QJsonArray flowSteps;
+  QString flowError;
+  int flowBadStep = -1;
+  if (!options.flow.isEmpty()) {
+    flowClock = std::make_unique<FlowClock>();
+    TimeSource::install(&flowClock->clock);
+    FlowRunner::Load(options.flow, &flowSteps, &flowError, &flowBadStep);
+  }
+#endif
 
   // Where the server client talks to: the build's endpoint, or for this run
   // the --server host (with --ca-cert trusted as well), or the in-process
@@ -168,10 +222,25 @@ int main(int argc, char** argv) {
   const QString storeDir = ownDataDir ? QDir(dataDir).filePath(QStringLiteral("files")) : dataDir;
   if (!QDir().mkpath(storeDir)) return fail(QStringLiteral("cannot use the data directory %1").arg(storeDir));
   AppInfo::SetDataDir(storeDir);
+  // The store writes into its directory and (outside iOS) the folder "local"
+  // beside it; a run that could save nothing is refused now, not discovered later.
+  {
+    QString why;
+    if (!folderWritable(storeDir, &why) ||
+        (!profile.isIos() && !folderWritable(QDir::cleanPath(storeDir + QStringLiteral("/../local")), &why)))
+      return fail(QStringLiteral("the data directory cannot be used: %1").arg(why));
+  }
 #if TESSERA_DEV_OPTIONS
   // Against the development server the simulated device reaches it over a
   // simulated phone network: the demo holder signs in through the real login.
   if (options.demo || !options.server.isEmpty()) LoginWiring::InstallDevPhoneNetwork();
+  if (!options.devSignIn.isEmpty()) {
+    QString error;
+    if (!DevSignIn::Run(API::instance(), options.devSignIn, &error)) {
+      std::fprintf(stderr, "tessera: --dev-signin %s: %s\n", qPrintable(options.devSignIn), qPrintable(error));
+      return 1;
+    }
+  }
 #endif
   TimeSource::instance();
 
@@ -190,6 +259,18 @@ int main(int argc, char** argv) {
   // Start-up proper runs before the first frame is drawn, so that frame
   // already shows the first scene.
   controller.Start();
+
+#if TESSERA_DEV_OPTIONS
+  FlowRunner* flow = nullptr;
+  if (!options.flow.isEmpty()) {
+    flow = new FlowRunner({window, &flowClock->clock, options.flowLog}, window);
+    QObject::connect(flow, &FlowRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, flow,
+        [flow, flowSteps, flowError, flowBadStep] { flow->Start(flowSteps, flowError, flowBadStep); },
+        Qt::SingleShotConnection);
+  }
+#endif
 
   Screenshotter* screenshot =
       options.screenshot.isEmpty() ? nullptr : new Screenshotter(window, options.screenshot);

@@ -31,6 +31,8 @@ Item {
             font.pixelSize: 34
             font.bold: true
             text: screenRoot.panel ? screenRoot.panel.title : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
+#include "core/JaLineBreaks.h"
 #include "core/LanguageContoller.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
@@ -69,6 +70,7 @@ const std::map<MarouScene, SceneTemplate>& SceneTable::GetTable() {
 // ---- Construction and activation
 
 ScreenController::ScreenController(QObject* parent) : QObject(parent) {
+  RegisterTextTypes();  // every label of the scenes and dialogs breaks Japanese between phrases
   reloadTime = PinoDateTime::Now().addYears(10);
   HistoryStack.clear();
   SceneChanging = false;
@@ -228,6 +230,11 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
     }
   }
   return panel;
+}
+
+void ScreenController::DiscardSceneNext() {
+  if (SceneChanging || !next_) return;
+  discard(next_);
 }
 
 void ScreenController::discard(ScenePanel*& panel) {

@@ -193,6 +193,9 @@ class ScreenController : public QObject {
   ScenePanel* ScenePrevRT() const { return prev_; }
   ScenePanel* SceneCurrentRT() const { return cur_; }
   ScenePanel* SceneNextRT() const { return next_; }
+  // Drops the pre-built next scene (a reset: it was built from the data that
+  // is gone). Left alone while a scene change uses it.
+  void DiscardSceneNext();
   QString CurrentPanelName() const { return cur_ ? cur_->objectName() : QString(); }
 
   // ---- Deep links

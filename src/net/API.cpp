@@ -144,9 +144,15 @@ void API::log(LogLevel level, const QString& line) const {
 void API::logAnswerFailure(const QString& url, const QByteArray& body, const FormArgs& sent,
                            const QString& message) const {
   log(LogLevel::Error, QStringLiteral("api ") + url);
-  const QString answer = QString::fromUtf8(body);
-  log(LogLevel::Error, QStringLiteral("API response ") + SecretMask::Masked(answer, sent));
-  log(LogLevel::Error, SecretMask::Masked(message, sent, answer));
+  // Only the start of a long answer is decoded and logged.
+  const QString answer = QString::fromUtf8(body.left(SecretMask::MaxLoggedChars * 4));
+  const QString excerpt = SecretMask::MaskedExcerpt(answer, sent);
+  const qsizetype more = body.size() - qsizetype(SecretMask::MaxLoggedChars) * 4;
+  log(LogLevel::Error, QStringLiteral("API response ") + excerpt +
+                           (more > 0 ? QStringLiteral(" (%1 more bytes)").arg(more) : QString()));
+  // A secret of the answer quoted in the message is masked wherever it stood in the answer.
+  log(LogLevel::Error,
+      SecretMask::Masked(SecretMask::MaskedExcerpt(message, sent), sent, QString::fromUtf8(body)));
 }
 
 void API::Post(const QString& urlIn, const Args& args, Delivery delivery) {

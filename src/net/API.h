@@ -18,11 +18,13 @@
 // a report) are sent empty when null.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "net/APIRecords.h"
 #include "net/ApiForm.h"
@@ -154,6 +156,35 @@ class API : public QObject, public APIRecords {
   // Marks AppInfo's tickets under outage (also run by the state's start-up).
   static void AccidentDatsToTickets(bool isUsed, bool removeFlag);
 
+  // ---- Offline work, uploaded before every refresh (OfflineUpload.cpp)
+  // Sends the queued single entries, bundle exchanges, popup confirmations,
+  // the error log and the outage logs, one request at a time, and calls back
+  // once with 200 (all sent), 501 (no usable answer; the rest stays queued),
+  // 311, or the code that refused a log. Only one chain runs: a caller that
+  // comes while it runs gets the same result. A version-gate block ends the
+  // chain without a callback, as it does for any gated operation.
+  void OfflineProcess(std::function<void(int result)> callback);
+  // An entry whose live request is running is left to that request.
+  void SetEntryInFlight(const QString& entryId, bool inFlight);
+  bool IsEntryInFlight(const QString& entryId) const { return entriesInFlight_.contains(entryId); }
+  bool OfflineChainRunning() const { return chainRunning_; }
+  // An answer that settles an entry: the server took it (200) or refused it
+  // for the seat's state. No answer (501), an unreadable one such as a Wi-Fi
+  // login page (1), an ended session (311) and server faults (500 and up)
+  // leave it to be sent again.
+  static bool IsDefiniteEntryAnswer(int statusCd);
+  // "accident_mode" of a queued entry: the mode it was made with, else
+  // "1" for a ticket under outage, "2" in fellow-approval mode, "0".
+  static QString AccidentModeText(const OfflineDat& entry);
+  // What a completion sent through CompletionReportingGate reports when the
+  // version gate stopped it.
+  static constexpr int GateBlocked = -1;
+  // Completion, but a version-gate block is reported as GateBlocked instead of
+  // dropping the callback (the version dialog is shown as usual).
+  void CompletionReportingGate(bool entrance, const QString& sessionId, const QString& invitationReservationNo,
+                               const QString& completionDate, const QString& accident_mode,
+                               Callback<Response> cb);
+
   // The version reported to "version" and the device code sent with it.
   static QString ApplicationVersion();
   static constexpr const char* VersionDevice = "android";
@@ -176,6 +207,18 @@ class API : public QObject, public APIRecords {
 
   RunSettings settings_;
   ApiTransport* transport_;
+
+  // Offline chain (OfflineUpload.cpp).
+  void runOfflineChain();
+  void finishOfflineChain(int result);
+  void DoEntrance(const OfflineDat& entry, bool isBundle, std::function<void(int statusCd)> callback);
+  void OfflineProcessPopupConfirm();
+  void CallErrorLog();
+  void SendAccidentLog();
+  void ShowOfflineLogs() const;
+  bool chainRunning_ = false;
+  std::vector<std::function<void(int)>> chainWaiting_;
+  QSet<QString> entriesInFlight_;
 };
 
 template <typename R>

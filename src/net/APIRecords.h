@@ -302,6 +302,10 @@ struct ResponseTicket {
   qint32 is_masked_performance = 0;
   qint32 IsMyTicket = 0;  // client: cached PinoEnums::IsMyTicket
 
+  // Every lookup of a ticket goes by its reservation number: a ticket the
+  // server sends without one is dropped when a list is read.
+  static bool KeepInList(const ResponseTicket& t) { return !t.reservation_no.isEmpty(); }
+
   // ---- derived values ----
   QDateTime PerformanceStartDate() const;
   QDateTime PerformanceEndDate() const;
@@ -414,6 +418,11 @@ struct TicketInvitation {
 struct OfflineDat {
   QList<TicketInvitation> tickets;
   bool isFellowApprovalMode = false;
+  // Added keys; readers of older files ignore them. entry_id names the entry
+  // so it leaves its queue by identity; accident_mode is the mode the swipe
+  // was made with (-1: not recorded, the upload works it out as before).
+  QString entry_id = QStringLiteral("");
+  qint32 accident_mode = -1;
   static const Json::Table<OfflineDat>& JsonFields();
 };
 

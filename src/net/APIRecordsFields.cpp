@@ -222,7 +222,8 @@ const Json::Table<TicketInvitation>& TicketInvitation::JsonFields() {
 
 const Json::Table<OfflineDat>& OfflineDat::JsonFields() {
   using Self = OfflineDat;
-  static const Json::Table<Self> table("OfflineDat", {F(tickets), F(isFellowApprovalMode)});
+  static const Json::Table<Self> table(
+      "OfflineDat", {F(tickets), F(isFellowApprovalMode), F(entry_id), F(accident_mode)});
   return table;
 }
 

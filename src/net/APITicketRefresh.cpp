@@ -17,6 +17,17 @@ void DebugLine(const QString& line) {
   ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
 }
 
+// A list asked for under one session belongs to that session only: when the
+// holder signed out, was reset (311) or deleted the account while the request
+// was under way, the answer is not merged. The caller still gets its status,
+// without the list.
+bool SessionEnded(const QString& sentWith, Wire::Response& answer) {
+  if (AppInfo::instance().SessionId == sentWith) return false;
+  answer.data.ticket.reset();
+  DebugLine(QStringLiteral("ticket list of an ended session dropped"));
+  return true;
+}
+
 }  // namespace
 
 void API::GetTicketData(bool isUsed, Callback<Response> cb) {
@@ -32,14 +43,17 @@ void API::GetAvailableTicketData(Callback<Response> cb) {
   if (controller) controller->UnivLinksExAppCodeRes = PinoEnums::ExAppCode::NO_RES;
   const QString exAppCode = controller ? controller->UnivLinksExAppCode : QString();
   // A null code would count as a missing form value; no deep link sends it empty.
-  TicketList(AppInfo::instance().SessionId, exAppCode.isNull() ? QStringLiteral("") : exAppCode,
-             [cb = std::move(cb)](const Response& received) {
+  const QString sessionId = AppInfo::instance().SessionId;
+  TicketList(sessionId, exAppCode.isNull() ? QStringLiteral("") : exAppCode,
+             [cb = std::move(cb), sessionId](const Response& received) {
                Response answer = received;
                AppInfo& info = AppInfo::instance();
                auto verdict = PinoEnums::ExAppCode::NO_RES;
-               if (TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
+               if (!SessionEnded(sessionId, answer) &&
+                   TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
                  ScreenController* now = Controller();
                  if (now) now->UnivLinksExAppCodeRes = verdict;
+                 info.KeepLocalEntries();
                  info.Save();
                  if (now) now->AvailableTicketLoaded = true;
                  DebugLine(QStringLiteral("load AvailableTickets list"));
@@ -49,10 +63,12 @@ void API::GetAvailableTicketData(Callback<Response> cb) {
 }
 
 void API::GetUsedTicketData(Callback<Response> cb) {
-  UsedTicketList(AppInfo::instance().SessionId, [cb = std::move(cb)](const Response& received) {
+  const QString sessionId = AppInfo::instance().SessionId;
+  UsedTicketList(sessionId, [cb = std::move(cb), sessionId](const Response& received) {
     Response answer = received;
     AppInfo& info = AppInfo::instance();
-    if (TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+    if (!SessionEnded(sessionId, answer) && TicketMerge::MergeUsedTicketAnswer(info, answer)) {
+      info.KeepLocalEntries();
       info.Save();
       DebugLine(QStringLiteral("load UsedTickets list"));
     }

@@ -8,9 +8,11 @@
 
 #include <memory>
 
+#include "BuildSettings.h"
 #include "core/TimeSource.h"
 
-ApiTransport::ApiTransport(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+ApiTransport::ApiTransport(QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)), maxAnswerBytes_(BuildSettings::MaxAnswerBytes) {
   manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -44,6 +46,21 @@ void ApiTransport::Post(const QUrl& url, const QByteArray& body,
   QNetworkReply* reply = manager_->post(request, body);
   ++inFlight_;
   auto timedOut = std::make_shared<bool>(false);
+  // The body is refused as soon as it is known to be too large: by its
+  // announced length, or by what has arrived.
+  auto tooLarge = std::make_shared<bool>(false);
+  const qint64 limit = maxAnswerBytes_;
+  auto checkSize = [reply, tooLarge, limit](qint64 received) {
+    if (*tooLarge) return;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (received <= limit && announced <= limit) return;
+    *tooLarge = true;
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [checkSize] { checkSize(0); });
+  connect(reply, &QNetworkReply::downloadProgress, reply, [checkSize](qint64 received, qint64) {
+    checkSize(received);
+  });
   // The clock that armed the delay cancels it (tests swap clocks between cases).
   QPointer<TimeSource> clock = &TimeSource::instance();
   const TimeSource::TimerId timer = clock->after(timeoutMs_, reply, [reply, timedOut] {
@@ -52,13 +69,15 @@ void ApiTransport::Post(const QUrl& url, const QByteArray& body,
   });
 
   connect(reply, &QNetworkReply::finished, this,
-          [this, reply, clock, timer, timedOut, done = std::move(done)] {
+          [this, reply, clock, timer, timedOut, tooLarge, limit, done = std::move(done)] {
             if (clock) clock->cancel(timer);
             --inFlight_;
             TransportResult result;
             result.timedOut = *timedOut;
             result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() != QNetworkReply::NoError) {
+            if (*tooLarge) {
+              result.errorText = QStringLiteral("answer larger than %1 bytes refused").arg(limit);
+            } else if (reply->error() != QNetworkReply::NoError) {
               result.errorText = result.timedOut ? QStringLiteral("request timed out") : reply->errorString();
             } else if (result.httpStatus >= 300 || result.httpStatus < 200) {
               result.errorText =

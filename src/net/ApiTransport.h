@@ -43,6 +43,9 @@ class ApiTransport : public QObject {
   const TlsTrust& trust() const { return trust_; }
   void setTimeoutMs(qint64 ms) { timeoutMs_ = ms; }
   qint64 timeoutMs() const { return timeoutMs_; }
+  // An answer whose body is larger is aborted (a failure, like no answer).
+  void setMaxAnswerBytes(qint64 bytes) { maxAnswerBytes_ = bytes; }
+  qint64 maxAnswerBytes() const { return maxAnswerBytes_; }
 
   // Posts body as a UTF-8 form; done runs exactly once, on the main thread.
   void Post(const QUrl& url, const QByteArray& body, std::function<void(const TransportResult&)> done);
@@ -56,5 +59,6 @@ class ApiTransport : public QObject {
   QNetworkAccessManager* manager_;
   TlsTrust trust_;
   qint64 timeoutMs_ = DefaultTimeoutMs;
+  qint64 maxAnswerBytes_;
   int inFlight_ = 0;
 };

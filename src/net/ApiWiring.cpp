@@ -118,6 +118,11 @@ void Install(ScreenController& sc, API& api) {
     client->GetAvailableTicketData([cb](const API::Response& r) { cb(r.status_cd); });
   };
   sc.ops.HasCurrentTicket = [] { return AppInfo::instance().CurrentTicket != nullptr; };
+  // Queued offline work goes up before every refresh of the lists.
+  sc.ops.OfflineProcess = [client](std::function<void(int)> cb) {
+    if (!client) return cb(501);
+    client->OfflineProcess(std::move(cb));
+  };
 }
 
 }  // namespace ApiWiring

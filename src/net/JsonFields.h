@@ -23,10 +23,13 @@
 #include <QList>
 #include <QString>
 
+#include "BuildSettings.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -231,21 +234,49 @@ struct Codec<std::optional<T>> {
   }
 };
 
-// Lists: an element of the wrong kind is skipped and reported; the rest stay.
+// The most elements read from one list; the rest of a longer list is
+// dropped (and reported), so an answer cannot make the client build
+// millions of records.
+inline constexpr rapidjson::SizeType MaxListElements = BuildSettings::MaxListElements;
+
+// A record may refuse an element it cannot use (a ticket without its
+// reservation number): `static bool KeepInList(const R&)`.
+template <class T>
+struct ListKeep {
+  static bool keep(const T&) { return true; }
+};
+template <class R>
+  requires requires(const R& r) { R::KeepInList(r); }
+struct ListKeep<R> {
+  static bool keep(const R& r) { return R::KeepInList(r); }
+};
+template <class R>
+struct ListKeep<std::shared_ptr<R>> {
+  static bool keep(const std::shared_ptr<R>& r) { return r && ListKeep<R>::keep(*r); }
+};
+
+// Lists: an element of the wrong kind (or one its record refuses) is skipped
+// and reported; the rest stay.
 template <class T>
 struct Codec<QList<T>> {
   static bool read(QList<T>& out, const Value& v, const Where& where) {
     if (!v.IsArray()) return false;
     QList<T> fresh;
-    fresh.reserve(static_cast<qsizetype>(v.Size()));
-    for (const auto& element : v.GetArray()) {
+    const rapidjson::SizeType count = std::min(v.Size(), MaxListElements);
+    if (v.Size() > MaxListElements) where.issue("list longer than the limit, the rest dropped");
+    fresh.reserve(static_cast<qsizetype>(count));
+    bool refused = false;
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
       T item{};
-      if (Codec<T>::read(item, element, where)) {
-        fresh.push_back(std::move(item));
-      } else {
+      if (!Codec<T>::read(item, v[i], where)) {
         where.issue("list element of the wrong kind skipped");
+      } else if (!ListKeep<T>::keep(item)) {
+        refused = true;
+      } else {
+        fresh.push_back(std::move(item));
       }
     }
+    if (refused) where.issue("list elements the record cannot use skipped");
     out = std::move(fresh);
     return true;
   }

@@ -41,7 +41,37 @@ const QRegularExpression& secretJsonValue() {
   return re;
 }
 
+// A secret key whose value runs to the end of the text without its closing quote.
+const QRegularExpression& openSecretValueAtEnd() {
+  static const QRegularExpression re = [] {
+    QStringList escaped;
+    for (const QString& n : SecretNames()) escaped << QRegularExpression::escape(n);
+    return QRegularExpression(QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\\\\?|-?[0-9][0-9.eE+-]*)$")
+                                  .arg(escaped.join(QLatin1Char('|'))));
+  }();
+  return re;
+}
+
 }  // namespace
+
+QString MaskedExcerpt(const QString& text, const FormArgs& sent, qsizetype maxChars) {
+  if (text.size() <= maxChars) return Masked(text, sent, text);
+  QString cut = text.left(maxChars);
+  // The cut may fall inside a secret: inside a value after its key, or in
+  // the middle of a value that was sent.
+  cut.replace(openSecretValueAtEnd(), QStringLiteral("\\1\"%1").arg(QLatin1String(Mask)));
+  for (const FormField& field : sent) {
+    if (!IsSecretName(field.name) || !field.value || field.value->isEmpty()) continue;
+    for (qsizetype n = std::min(field.value->size() - 1, cut.size()); n > 0; --n) {
+      if (cut.endsWith(QStringView(*field.value).left(n))) {
+        cut.chop(n);
+        cut += QLatin1String(Mask);
+        break;
+      }
+    }
+  }
+  return Masked(cut, sent, cut) + QStringLiteral(" ...(%1 more characters)").arg(text.size() - maxChars);
+}
 
 QString Masked(const QString& text, const FormArgs& sent, const QString& answer) {
   QStringList secrets;

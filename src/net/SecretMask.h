@@ -22,4 +22,13 @@ bool IsSecretName(const QString& name);
 // answer (the answer the text belongs to) masked as well, wherever it is quoted.
 QString Masked(const QString& text, const FormArgs& sent = {}, const QString& answer = {});
 
+// The most characters of an answer that go into a log line.
+inline constexpr qsizetype MaxLoggedChars = 2000;
+
+// The first `maxChars` characters of text, masked, for a log line: the text
+// is cut before it is masked (so a huge answer costs no more than a small
+// one), a secret value the cut leaves open at the end is masked too, and a
+// cut text ends with " ...(N more characters)".
+QString MaskedExcerpt(const QString& text, const FormArgs& sent = {}, qsizetype maxChars = MaxLoggedChars);
+
 }  // namespace SecretMask

@@ -160,7 +160,11 @@ QString AppInfo::JCaesar(const QString& source, int16_t shift) {
 void AppInfo::startUp() {
   Process& p = process();
   QDir().mkpath(DataDir());
-  p.files = std::make_unique<AppInfoFiles>(DataDir());
+  // iOS keeps its files under their own names in D; moving them to the
+  // other platforms' layout would strand them for the iOS build.
+  const auto layout =
+      PlatformBackend::instance().isIos() ? AppInfoFiles::Layout::Ios : AppInfoFiles::Layout::Android;
+  p.files = std::make_unique<AppInfoFiles>(DataDir(), layout);
   p.files->Start(
       [this](const MsNrbf::LegacyAppData& legacy) {
         LoginTel = legacy.LoginTel;
@@ -185,7 +189,12 @@ void AppInfo::Save() {
   rapidjson::StringBuffer& json = process().json;
   json.Clear();
   Json::Writer writer(json);
+  // An entry the server has not confirmed, of a seat that may not be kept
+  // offline, must not be on disk as entered.
+  const bool pending = !PendingLiveEntries.isEmpty();
+  if (pending) applyPendingLive(false);
   Json::WriteValue(*this, writer);
+  if (pending) applyPendingLive(true);
   const QString error = process().files->Save(QByteArrayView(json.GetString(), qsizetype(json.GetSize())));
   if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
 }

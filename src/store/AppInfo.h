@@ -7,6 +7,7 @@
 // The instance is made and loaded on first access: older file generations are
 // migrated, the data file is read (or the state starts empty) and saved once.
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -109,6 +110,71 @@ class AppInfo {
   // naming the failure) when it is not a JSON object.
   static bool ReadJsonText(const QByteArray& plaintext, AppInfo& out, QString* error);
 
+  // ---- Entrance records and lookups (EntranceRecords.cpp) ----
+  // One selected person of a swipe: the ticket, the companion ticket (none
+  // for the buyer's own seat) and the number shown on the row.
+  struct EntrancePerson {
+    Wire::TicketPtr ticket;
+    Wire::InvitationPtr invitation;
+    QString ReservationNo;
+  };
+  // The number the server knows a seat by: the companion ticket's number, or
+  // the buyer's reservation_user_no, or reservation_no + "001".
+  static QString EntranceItemKey(const Wire::ResponseTicket& ticket, const Wire::ResponseInvitation* invitation);
+  // Queues the swipe (one entry holding every person not queued yet) and
+  // saves. Returns the entry's id, empty when nothing was queued.
+  QString AddEntranceOffline(const QList<EntrancePerson>& tickets, bool isBundle, bool isFellowApprovalMode);
+  // The same without the save, keeping the accident mode of the swipe and the
+  // one completion time of the swipe, so the caller saves the queue together
+  // with the entered marks.
+  QString QueueEntranceOffline(const QList<EntrancePerson>& tickets, bool isBundle, bool isFellowApprovalMode,
+                               int accidentMode, const QString& completionTime);
+  // Removes the entry with this id from whichever queue holds it (no save);
+  // false when no queue holds it.
+  bool RemoveOfflineEntry(const QString& entryId);
+  const Wire::OfflineDat* FindOfflineEntry(const QString& entryId) const;
+  // Entries of old files carry no id: they get one here (no save).
+  void EnsureOfflineEntryIds();
+  void AddPopupConfirmOfflineDats(const QString& session_id, const QString& reservation_no,
+                                  const QString& popup_id);
+  void SaveErrorLogOffline(const QString& errorLog);
+  // The open ticket's buyer is the signed-in holder.
+  bool IsApplicant() const;
+  // From when the customer data must be confirmed again (minimum date: never recorded).
+  QDateTime CustomerDatUpdateDate() const;
+  void AddCompletionImgDat(Wire::CompletionImgDat dat);
+  void RemoveCompletionImgDat(const Wire::CompletionImgDat& dat);
+  void RemoveAtCompletionImgDat(int i);
+  // One part of a live entry of a ticket that may not be kept offline: which
+  // seat (found again by key), what it was before the swipe, and the swipe's time.
+  struct PendingPart {
+    QString reservationNo;  // the ticket's reservation_no
+    QString invitationNo;   // empty for the buyer's own seat
+    qint32 previousStatus = 0;
+    QString previousTime;
+    QString completionTime;
+  };
+  struct PendingLiveEntry {
+    QString id;
+    bool isBundle = false;
+    QList<PendingPart> parts;
+  };
+  // Entries of that kind whose answer has not come yet (working state). Their
+  // marks are on the records for the screen but never reach the file: Save
+  // writes those parts as they were before the swipe.
+  QList<PendingLiveEntry> PendingLiveEntries;
+  // After a refresh: the parts of every queued or pending entry are entered
+  // again on the fresh lists, so a list fetched before the server heard of an
+  // entry does not undo it on the screen.
+  void KeepLocalEntries();
+  // Sets one part (status and time) found by key; false when the lists hold
+  // no such seat.
+  bool SetEntrancePart(const QString& reservationNo, const QString& invitationNo, bool isBundle, qint32 status,
+                       const QString& time);
+  // The part's current status and time; false when the lists hold no such seat.
+  bool GetEntrancePart(const QString& reservationNo, const QString& invitationNo, bool isBundle,
+                       qint32* status, QString* time) const;
+
   // What the rest of the application plugs in: the screens, dialogs and
   // server calls the state store triggers but does not own.
   struct Seams {
@@ -134,6 +200,9 @@ class AppInfo {
 
  private:
   void startUp();
+  // Puts the pending live parts back as they were before their swipe (for
+  // the file), or marks them entered again.
+  void applyPendingLive(bool entered);
   void debugLog(const QString& line) const;
   // Moves the three offline queues into HeldOfflineQueues under the signed-in number.
   void holdOfflineQueues();

@@ -13,7 +13,10 @@
 Q_LOGGING_CATEGORY(lcStore, "tessera.store")
 
 AppInfoFiles::AppInfoFiles(QString dataDir, Layout layout)
-    : dataDir_(QDir::cleanPath(QDir(dataDir).absolutePath())), layout_(layout) {}
+    : dataDir_(QDir::cleanPath(QDir(dataDir).absolutePath())), layout_(layout) {
+  keyPath_ = layout_ == Layout::Ios ? inD(".k2.dat") : inN(".k3.dat");
+  dataPath_ = layout_ == Layout::Ios ? inD(".app_data5j.dat") : inN(".app_data6j.dat");
+}
 
 QString AppInfoFiles::DatNoBackupPath() const {
   return QDir::cleanPath(dataDir_ + QStringLiteral("/../local"));
@@ -25,14 +28,6 @@ QString AppInfoFiles::inD(const char* name) const {
 
 QString AppInfoFiles::inN(const char* name) const {
   return DatNoBackupPath() + QLatin1Char('/') + QLatin1String(name);
-}
-
-QString AppInfoFiles::KeyPath() const {
-  return layout_ == Layout::Ios ? inD(".k2.dat") : inN(".k3.dat");
-}
-
-QString AppInfoFiles::DataPath() const {
-  return layout_ == Layout::Ios ? inD(".app_data5j.dat") : inN(".app_data6j.dat");
 }
 
 void AppInfoFiles::log(const QString& line) {
@@ -56,8 +51,8 @@ bool AppInfoFiles::moveNoReplace(const QString& from, const QString& to) {
     qCWarning(lcStore).noquote() << "Error : " << to << "exists already; left" << from << "where it is";
     return false;
   }
-  if (!QFile::rename(from, to)) {
-    qCWarning(lcStore).noquote() << "Error : could not move" << from << "to" << to;
+  if (const QString error = StoreFiles::MoveNoReplace(from, to); !error.isEmpty()) {
+    qCWarning(lcStore).noquote() << "Error : could not move" << from << "to" << to << "(" + error + ")";
     return false;
   }
   return true;
@@ -66,10 +61,11 @@ bool AppInfoFiles::moveNoReplace(const QString& from, const QString& to) {
 void AppInfoFiles::Start(const LegacyReader& legacy, const JsonReader& json) {
   log_.clear();
   setAside_.clear();
+  keyStored_ = true;
   StoreFiles::RemoveStaleTemps(KeyPath());
   StoreFiles::RemoveStaleTemps(DataPath());
   readLegacyKey();
-  migrateKeyFiles();
+  migratePairs();
   const bool keyReplaced = !ensureKey();
   migrateDataFiles(legacy);
   loadJson(keyReplaced, json);
@@ -86,17 +82,63 @@ void AppInfoFiles::readLegacyKey() {
   log(QStringLiteral("OldestKey Delete"));
 }
 
-// Steps 2-3: the first JSON key file takes its hidden name, then (outside iOS)
-// moves to the no-backup folder.
-void AppInfoFiles::migrateKeyFiles() {
-  if (QFileInfo::exists(inD("k2.dat"))) {
-    log(QStringLiteral("OldKey Exist"));
-    moveNoReplace(inD("k2.dat"), inD(".k2.dat"));
-    log(QStringLiteral("OldKey Rename"));
+// Steps 2-3 and 8-9 on the files: the first JSON generation takes its
+// hidden names, then (outside iOS) moves to the no-backup folder. A key file
+// and the data file it opens move as a pair: when the second move fails the
+// first is undone, and the pair is used where it is for this run, so a fresh
+// state is never saved in the new place while the holder's state stays
+// behind in the old one. A start cut between the two moves finds the key
+// moved and its data file not yet, and moves the data file after it.
+void AppInfoFiles::migratePairs() {
+  struct Pair {
+    QString key, data;
+  };
+  std::vector<Pair> chain = {{inD("k2.dat"), inD("app_data5j.dat")}, {inD(".k2.dat"), inD(".app_data5j.dat")}};
+  if (layout_ != Layout::Ios) chain.push_back({inN(".k3.dat"), inN(".app_data6j.dat")});
+  keyPath_ = chain.back().key;
+  dataPath_ = chain.back().data;
+  if (layout_ != Layout::Ios) QDir().mkpath(DatNoBackupPath());
+  oldDatFound_ = QFileInfo::exists(chain[0].data);
+  bkDatFound_ = false;
+
+  for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    const Pair& from = chain[i];
+    const Pair& to = chain[i + 1];
+    const bool keyHere = QFileInfo::exists(from.key);
+    const bool dataHere = QFileInfo::exists(from.data);
+    if (i == 0 && keyHere) log(QStringLiteral("OldKey Exist"));
+    if (i == 1 && dataHere) bkDatFound_ = true;
+    if (!keyHere && !dataHere) continue;
+    // A newer generation is in place already: it wins, the older pair stays.
+    if ((keyHere && QFileInfo::exists(to.key)) || (dataHere && QFileInfo::exists(to.data))) {
+      qCWarning(lcStore).noquote() << "Error : " << (keyHere ? to.key : to.data) << "exists already; left"
+                                   << (keyHere ? from.key : from.data) << "where it is";
+      if (i == 0 && keyHere) log(QStringLiteral("OldKey Rename"));
+      continue;
+    }
+    bool keyMoved = false;
+    bool keyStuck = false;
+    if (keyHere) {
+      keyMoved = moveNoReplace(from.key, to.key);
+      keyStuck = !keyMoved;
+    }
+    if (i == 0 && keyHere) log(QStringLiteral("OldKey Rename"));
+    bool dataStuck = false;
+    if (!keyStuck && dataHere) dataStuck = !moveNoReplace(from.data, to.data);
+    if (!keyStuck && !dataStuck) continue;
+    // Not at all: undo the half that moved and use the pair where it is.
+    dataPath_ = from.data;
+    if (keyHere) {
+      keyPath_ = from.key;
+      if (keyMoved && !moveNoReplace(to.key, from.key)) keyPath_ = to.key;
+    } else {
+      // The key went ahead at a start that was cut short: it is further on.
+      for (size_t j = i + 1; j < chain.size(); ++j)
+        if (QFileInfo::exists(chain[j].key)) keyPath_ = chain[j].key;
+    }
+    log(QStringLiteral("Pair Kept ") + dataPath_);
+    break;
   }
-  if (layout_ == Layout::Ios) return;
-  QDir().mkpath(DatNoBackupPath());
-  if (QFileInfo::exists(inD(".k2.dat"))) moveNoReplace(inD(".k2.dat"), KeyPath());
 }
 
 QString AppInfoFiles::writeKey(const KeyMaterial& material) {
@@ -124,9 +166,19 @@ bool AppInfoFiles::ensureKey() {
   }
   logOnly(QStringLiteral("NewKey Create"));
   const KeyMaterial fresh = KeyFile::Generate();
-  if (const QString error = writeKey(fresh); !error.isEmpty())
-    qCWarning(lcStore).noquote() << "Error : " + error;
   UseKey(fresh);
+  // A key that is not on disk must never encrypt a save: the next start could
+  // not open that file. The write is tried again here and before every save.
+  QString error;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    error = writeKey(fresh);
+    if (error.isEmpty()) break;
+  }
+  if (!error.isEmpty()) {
+    keyStored_ = false;
+    log(QStringLiteral("NewKey Write Error"));
+    qCWarning(lcStore).noquote() << "Error : " + error;
+  }
   return readable;
 }
 
@@ -143,17 +195,15 @@ void AppInfoFiles::migrateDataFiles(const LegacyReader& legacy) {
     loadLegacy(inD("app_data4.dat"), legacy);
     log(QStringLiteral("OldDatB Delete"));
   }
-  if (QFileInfo::exists(inD("app_data5j.dat"))) {
+  // The JSON generations moved with their keys (migratePairs); their lines
+  // come here, in the order of the start.
+  if (oldDatFound_) {
     log(QStringLiteral("OldDat Exist"));
     log(QStringLiteral("OldDat Rename"));
-    moveNoReplace(inD("app_data5j.dat"), inD(".app_data5j.dat"));
   }
-  if (layout_ == Layout::Ios) return;
-  if (QFileInfo::exists(inD(".app_data5j.dat"))) {
+  if (layout_ != Layout::Ios && bkDatFound_) {
     log(QStringLiteral("BkDat Exist"));
     log(QStringLiteral("BkDat Rename"));
-    QDir().mkpath(DatNoBackupPath());
-    moveNoReplace(inD(".app_data5j.dat"), DataPath());
   }
 }
 
@@ -244,7 +294,13 @@ QString AppInfoFiles::Save(QByteArrayView plaintext) {
   if (!cipher_ || !cipher_->encryptInto(plaintext, cipherBuffer_))
     return QStringLiteral("the state could not be encrypted");
   StateCipher::toBase64Into(cipherBuffer_, textBuffer_);
-  if (layout_ != Layout::Ios && !QDir().mkpath(DatNoBackupPath()))
-    return QStringLiteral("cannot create ") + DatNoBackupPath();
+  const QString folder = QFileInfo(DataPath()).absolutePath();
+  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create ") + folder;
+  if (!keyStored_) {
+    if (const QString error = writeKey(current_); !error.isEmpty())
+      return QStringLiteral("the key file cannot be written, so the state was not saved: ") + error;
+    keyStored_ = true;
+    log(QStringLiteral("NewKey Written"));
+  }
   return StoreFiles::WriteAtomically(DataPath(), textBuffer_);
 }

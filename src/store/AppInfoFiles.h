@@ -23,10 +23,14 @@ class AppInfoFiles {
 
   AppInfoFiles(QString dataDir, Layout layout = Layout::Android);
 
+  Layout layout() const { return layout_; }
   QString DataDir() const { return dataDir_; }
   QString DatNoBackupPath() const;
-  QString KeyPath() const;
-  QString DataPath() const;
+  // The key file and data file of this run: the current generation's, unless
+  // an older pair could not be moved there at this start; it is then used
+  // where it is (and the move is tried again at the next start).
+  QString KeyPath() const { return keyPath_; }
+  QString DataPath() const { return dataPath_; }
 
   // Takes the JSON plaintext of the data file; false (with *error) when it is
   // not a readable record.
@@ -39,8 +43,13 @@ class AppInfoFiles {
   void Start(const LegacyReader& legacy, const JsonReader& json);
 
   // Encrypts the plaintext and replaces the data file atomically. Returns the
-  // failure's message, empty on success.
+  // failure's message, empty on success. Nothing is written with a key that
+  // is not on disk: a key file that could not be written at the start is
+  // written first, and while that fails the data file is left as it is.
   QString Save(QByteArrayView plaintext);
+
+  // False while the key of this run is not on disk (its write failed).
+  bool KeyStored() const { return keyStored_; }
 
   // The encrypted text Save would write for `plaintext` (also for tests).
   std::optional<QByteArray> EncryptToText(QByteArrayView plaintext) const;
@@ -64,7 +73,9 @@ class AppInfoFiles {
   // Moves `from` to `to` unless `to` exists (then `from` stays and the start goes on).
   bool moveNoReplace(const QString& from, const QString& to);
   void readLegacyKey();
-  void migrateKeyFiles();
+  // Moves the key and data files of the older JSON generations on, each key
+  // with its data file: both or neither.
+  void migratePairs();
   bool ensureKey();  // false when the key file was unreadable and replaced
   void migrateDataFiles(const LegacyReader& legacy);
   void loadLegacy(const QString& path, const LegacyReader& legacy);
@@ -74,6 +85,12 @@ class AppInfoFiles {
 
   QString dataDir_;
   Layout layout_;
+  QString keyPath_;
+  QString dataPath_;
+  bool keyStored_ = true;
+  // Which older data files the start found (their log lines come in order).
+  bool oldDatFound_ = false;
+  bool bkDatFound_ = false;
   QString log_;
   QStringList setAside_;
   KeyMaterial current_;

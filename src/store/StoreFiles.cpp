@@ -14,13 +14,13 @@
 namespace StoreFiles {
 namespace {
 
-std::function<bool(const char*)>& faultHook() {
-  static std::function<bool(const char*)> hook;
+std::function<bool(const char*, const QString&)>& faultHook() {
+  static std::function<bool(const char*, const QString&)> hook;
   return hook;
 }
 
-bool injected(const char* step) {
-  if (faultHook() && faultHook()(step)) {
+bool injected(const char* step, const QString& path) {
+  if (faultHook() && faultHook()(step, path)) {
     errno = EIO;
     return true;
   }
@@ -79,7 +79,7 @@ QString WriteAtomically(const QString& path, QByteArrayView bytes) {
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
 
   const int fd =
-      injected("open") ? -1 : ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      injected("open", path) ? -1 : ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return failure("open", TempPathFor(path));
   auto abandon = [&](const char* step) {
     const QString message = failure(step, path);
@@ -89,21 +89,21 @@ QString WriteAtomically(const QString& path, QByteArrayView bytes) {
   };
   // The temporary may be left over from a killed save with other rights.
   if (::fchmod(fd, 0600) != 0) return abandon("chmod");
-  if (injected("write") || !writeFully(fd, bytes.data(), bytes.size())) return abandon("write");
-  if (injected("sync") || ::fsync(fd) != 0) return abandon("sync");
+  if (injected("write", path) || !writeFully(fd, bytes.data(), bytes.size())) return abandon("write");
+  if (injected("sync", path) || ::fsync(fd) != 0) return abandon("sync");
   if (::close(fd) != 0) {
     const QString message = failure("close", path);
     ::unlink(temp.constData());
     return message;
   }
-  if (injected("rename") || ::rename(temp.constData(), target.constData()) != 0) {
+  if (injected("rename", path) || ::rename(temp.constData(), target.constData()) != 0) {
     const QString message = failure("rename", path);
     ::unlink(temp.constData());
     return message;
   }
   // The new content is in place; a failed folder flush only weakens durability
   // against power loss, so it is reported but the write stands.
-  if (injected("syncdir") || !syncFolder(folder)) return failure("syncdir", path);
+  if (injected("syncdir", path) || !syncFolder(folder)) return failure("syncdir", path);
   return {};
 }
 
@@ -130,6 +130,25 @@ QString SetAside(const QString& path, const QDateTime& when) {
   return {};
 }
 
+QString MoveNoReplace(const QString& from, const QString& to) {
+  if (QFileInfo::exists(to)) return to + QStringLiteral(" exists already");
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray dest = QFile::encodeName(to);
+  if (injected("move", from)) return failure("move", from);
+  // link() fails on an existing target, so a file that appeared meanwhile stays.
+  if (::link(source.constData(), dest.constData()) == 0) {
+    ::unlink(source.constData());
+  } else if (errno == EEXIST) {
+    return to + QStringLiteral(" exists already");
+  } else if (::rename(source.constData(), dest.constData()) != 0) {
+    return failure("move", from);
+  }
+  syncFolder(QFile::encodeName(QFileInfo(to).absolutePath()));
+  if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+    syncFolder(QFile::encodeName(QFileInfo(from).absolutePath()));
+  return {};
+}
+
 bool ReadAll(const QString& path, QByteArray* out) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -138,6 +157,14 @@ bool ReadAll(const QString& path, QByteArray* out) {
 }
 
 void SetFaultHookForTest(std::function<bool(const char* step)> hook) {
+  if (!hook) {
+    faultHook() = {};
+    return;
+  }
+  faultHook() = [hook = std::move(hook)](const char* step, const QString&) { return hook(step); };
+}
+
+void SetPathFaultHookForTest(std::function<bool(const char* step, const QString& path)> hook) {
   faultHook() = std::move(hook);
 }
 

@@ -30,11 +30,18 @@ void RemoveStaleTemps(const QString& path);
 // or an empty string when the file could not be moved (it then stays as it is).
 QString SetAside(const QString& path, const QDateTime& when);
 
+// Moves `from` to `to` unless `to` exists; the message says why not, and is
+// empty on success. Never replaces a file.
+QString MoveNoReplace(const QString& from, const QString& to);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadAll(const QString& path, QByteArray* out);
 
 // Tests make a step of WriteAtomically fail: the hook gets the step's name
 // ("open", "write", "sync", "rename", "syncdir") and returns true to fail it.
 void SetFaultHookForTest(std::function<bool(const char* step)> hook);
+// The same with the path the step works on (the target of a write, the
+// source of a move: step "move").
+void SetPathFaultHookForTest(std::function<bool(const char* step, const QString& path)> hook);
 
 }  // namespace StoreFiles

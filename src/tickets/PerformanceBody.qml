@@ -3,6 +3,9 @@ import "../ui"
 
 // What one ticket's cell shows: title, venue, door and start times, warnings,
 // the ticket button with the number of tickets and the option button.
+// A screen reader reads the cell as one item, the ticket button, named by
+// the cell's spokenName with its warnings as the description; the labels are
+// not read apart.
 Item {
     id: root
     required property var cell
@@ -26,6 +29,7 @@ Item {
             JaLabel {
                 id: exApp
                 anchors.centerIn: parent
+                Accessible.ignored: true
                 text: root.cell.exAppText
                 color: root.cell.exAppTextColor
                 font.pixelSize: 24
@@ -43,6 +47,7 @@ Item {
             JaLabel {
                 id: innerToday
                 anchors.centerIn: parent
+                Accessible.ignored: true
                 text: "本日"
                 color: "#FFFFFF"
                 font.pixelSize: 24
@@ -53,16 +58,19 @@ Item {
         JaLabel {
             width: parent.width
             text: root.cell.title
+            Accessible.ignored: true
             color: root.cell.titleColor
             font.pixelSize: 36
             font.bold: true
             maximumLineCount: 3
             elide: Text.ElideRight
-            MouseArea { anchors.fill: parent; onClicked: root.cell.Click() }
+            // The ticket button does the same and carries the cell's name.
+            MouseArea { anchors.fill: parent; onClicked: root.cell.Click(); Accessible.ignored: true }
         }
         JaLabel {
             width: parent.width
             text: root.cell.place
+            Accessible.ignored: true
             color: "#757575"
             font.pixelSize: 28
             maximumLineCount: 2
@@ -72,6 +80,7 @@ Item {
             visible: root.cell.timeVisible
             width: parent.width
             text: root.cell.timeText
+            Accessible.ignored: true
             color: root.cell.used ? "#757575" : "#171513"
             font.pixelSize: 30
             font.bold: true
@@ -96,12 +105,17 @@ Item {
         height: 132
         radius: 16
         color: root.cell.used ? "#E5E5E5" : (ticketArea.pressed ? "#005186" : "#0074BE")
+        Accessible.role: Accessible.Button
+        Accessible.name: root.cell.spokenName
+        Accessible.description: root.cell.spokenDetail
+        Accessible.onPressAction: root.cell.Click()
         Column {
             anchors.centerIn: parent
             spacing: 2
             JaLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.cell.used ? "使用済" : "チケット"
+                Accessible.ignored: true
                 color: root.cell.used ? "#757575" : "#FFFFFF"
                 font.pixelSize: 24
                 font.bold: true
@@ -110,6 +124,7 @@ Item {
             JaLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.cell.ticketCountText
+                Accessible.ignored: true
                 color: root.cell.used ? "#757575" : "#FFFFFF"
                 font.pixelSize: 40
                 font.bold: true
@@ -127,8 +142,12 @@ Item {
         anchors.topMargin: 8
         width: 96
         height: 56
+        Accessible.role: Accessible.Button
+        Accessible.name: "その他の操作"
+        Accessible.onPressAction: root.cell.OptionClick()
         JaLabel {
             anchors.centerIn: parent
+            Accessible.ignored: true
             text: "・・・"
             color: "#0074BE"
             font.pixelSize: 30
@@ -148,6 +167,7 @@ Item {
         border.width: 2
         JaLabel {
             id: label
+            Accessible.ignored: true
             x: 14
             y: 7
             width: parent.width - 28

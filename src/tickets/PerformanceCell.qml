@@ -34,6 +34,7 @@ Rectangle {
                 spacing: 8
                 JaLabel {
                     text: root.cell.startDateText
+                    Accessible.ignored: true  // the day is part of the cell's spoken name
                     color: root.cell.dateColor
                     font.pixelSize: 32
                     font.bold: true
@@ -42,6 +43,7 @@ Rectangle {
                 JaLabel {
                     visible: root.cell.endDateVisible
                     text: root.cell.endDateText
+                    Accessible.ignored: true
                     color: root.cell.dateColor
                     font.pixelSize: 32
                     font.bold: true
@@ -60,6 +62,7 @@ Rectangle {
                 JaLabel {
                     id: todayText
                     anchors.centerIn: parent
+                    Accessible.ignored: true
                     text: "本日"
                     color: "#FF4081"
                     font.pixelSize: 28

@@ -16,6 +16,10 @@ using Status = APIRecords::EAdmissionStatus;
 
 namespace {
 
+QString monthDay(const QDateTime& d) {
+  return QStringLiteral("%1月%2日").arg(d.date().month()).arg(d.date().day());
+}
+
 QString kanji(const QDateTime& d) {
   return PinoExtensions::ToKanjiPattern(d, Constants::DatTimeKanjiFormatDef);
 }
@@ -46,6 +50,15 @@ bool PerformanceItem::IsTodayStandard(const TicketRec& t, const QDateTime& today
 
 bool PerformanceItem::IsTodayPeriod(const TicketRec& t, const QDateTime& today) {
   return t.PerformanceStartDate() <= today && today <= t.PerformanceEndDate();
+}
+
+QString PerformanceItem::SpokenName(const QString& title, const QString& day, const QString& place,
+                                    int ticketCount) {
+  QStringList parts;
+  for (const QString& part : {title, day, place})
+    if (!part.trimmed().isEmpty()) parts << part.trimmed();
+  parts << QStringLiteral("チケット%1枚").arg(ticketCount);
+  return parts.join(QStringLiteral("、"));
 }
 
 void PerformanceItem::AddInner(PerformanceItem* cell) {
@@ -106,6 +119,11 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
     count = std::max(1, mine);
   }
   ticketCountText = QString::number(count) + QStringLiteral("枚");
+  spokenName = SpokenName(title,
+                          period_ ? monthDay(t.PerformanceStartDate()) + QStringLiteral("〜") +
+                                        monthDay(t.PerformanceEndDate())
+                                  : monthDay(t.PerformanceDate()),
+                          place, count);
 
   if (!t.Used) setHighlights(t);
 
@@ -123,6 +141,10 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
     underlineColor = PinoColors::PrimaryDark;
     WarningAndOptionBtn(t);
   }
+  QStringList warnings;
+  if (warning0Visible && !warning0Text.isEmpty()) warnings << warning0Text;
+  if (warning1Visible && !warning1Text.isEmpty()) warnings << warning1Text;
+  spokenDetail = warnings.join(QStringLiteral("、"));
   Q_EMIT changed();
 }
 

@@ -53,6 +53,10 @@ class PerformanceItem : public QObject {
   Q_PROPERTY(bool optionVisible MEMBER optionVisible NOTIFY changed)
   Q_PROPERTY(bool used MEMBER used NOTIFY changed)
   Q_PROPERTY(QString ticketCountText MEMBER ticketCountText NOTIFY changed)
+  // What a screen reader says for the cell, as one item.
+  Q_PROPERTY(QString spokenName MEMBER spokenName NOTIFY changed)
+  // What it says after the name: the warnings shown, "、" between them.
+  Q_PROPERTY(QString spokenDetail MEMBER spokenDetail NOTIFY changed)
  public:
   PerformanceItem(bool outer, CellContext context, QObject* parent = nullptr);
 
@@ -76,6 +80,8 @@ class PerformanceItem : public QObject {
   // admission runs past midnight.
   static bool IsTodayStandard(const APIRecords::ResponseTicket& t, const QDateTime& today);
   static bool IsTodayPeriod(const APIRecords::ResponseTicket& t, const QDateTime& today);
+  // "title、M月D日、venue、チケットN枚" (a run: "M月D日〜M月D日"); empty parts are left out.
+  static QString SpokenName(const QString& title, const QString& day, const QString& place, int ticketCount);
 
   APIRecords::TicketPtr Ticket;
   int ticketBtnLink;  // MarouScene: Entry (default) or Detail
@@ -106,6 +112,8 @@ class PerformanceItem : public QObject {
   bool optionVisible = false;
   bool used = false;
   QString ticketCountText;
+  QString spokenName;
+  QString spokenDetail;
 
  Q_SIGNALS:
   void changed();

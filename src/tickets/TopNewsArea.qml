@@ -24,6 +24,10 @@ Item {
             height: strip.height
             radius: 20
             color: "#FFFFFF"
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.title
+            Accessible.description: modelData.text
+            Accessible.onPressAction: root.host.NewsTap(index)
             Rectangle {
                 visible: modelData.unread
                 x: parent.width - 36; y: 20
@@ -37,6 +41,7 @@ Item {
                 JaLabel {
                     width: parent.width
                     text: modelData.title
+                    Accessible.ignored: true
                     font.pixelSize: 28
                     font.bold: true
                     maximumLineCount: 1
@@ -45,6 +50,7 @@ Item {
                 JaLabel {
                     width: parent.width
                     text: modelData.text
+                    Accessible.ignored: true
                     font.pixelSize: 24
                     color: "#757575"
                     maximumLineCount: 3

@@ -46,5 +46,6 @@ Rectangle {
         backgroundColor: "#DAECF8"
         fontSize: 28
         hasUnderline: true
+        Accessible.role: Accessible.Link
     }
 }

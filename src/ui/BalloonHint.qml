@@ -44,5 +44,11 @@ B.BalloonHint {
         color: "#FFFFFF"
         font.pixelSize: 34
     }
-    MouseArea { anchors.fill: body; onClicked: root.TapClose() }
+    MouseArea {
+        anchors.fill: body
+        onClicked: root.TapClose()
+        Accessible.role: Accessible.Button
+        Accessible.name: "閉じる"
+        Accessible.onPressAction: root.TapClose()
+    }
 }

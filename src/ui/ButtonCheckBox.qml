@@ -8,6 +8,12 @@ B.ButtonCheckBox {
     height: 72
     titleFont.pixelSize: 28
     titleFont.family: "Noto Sans CJK JP"
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: root.title
+    Accessible.checkable: true
+    Accessible.checked: root.checked
+    Accessible.onPressAction: root.Tap()
+    Accessible.onToggleAction: root.Tap()
     Rectangle {
         id: box
         width: 48; height: 48; radius: 8
@@ -22,6 +28,7 @@ B.ButtonCheckBox {
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         width: root.titleWidth
+        Accessible.ignored: true
         wrapMode: Text.NoWrap
         text: root.title
         font.pixelSize: root.titlePixelSize

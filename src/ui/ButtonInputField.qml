@@ -6,6 +6,8 @@ B.ButtonInputField {
     width: 640
     height: 96
     property alias input: field
+    // What a screen reader calls the field (its visible caption or placeholder).
+    property string label
     Rectangle {
         anchors.fill: parent
         radius: 12
@@ -30,6 +32,8 @@ B.ButtonInputField {
             font.family: "Noto Sans CJK JP"
             text: root.text
             onTextEdited: root.text = text
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
         }
     }
     TapHandler { onTapped: (point) => root.Release(point.position.x, point.position.y) }

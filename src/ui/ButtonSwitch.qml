@@ -5,6 +5,14 @@ B.ButtonSwitch {
     id: root
     width: 104
     height: 60
+    // What a screen reader calls the switch (the caption beside it).
+    property string label
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: root.label
+    Accessible.checkable: true
+    Accessible.checked: root.activeOn
+    Accessible.onPressAction: root.Tap()
+    Accessible.onToggleAction: root.Tap()
     Rectangle {
         anchors.fill: parent
         radius: height / 2

@@ -15,6 +15,9 @@ B.ButtonText2 {
     property alias label: title
     property real radius: 16
     property string iconText: ""
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title.length > 0 ? root.title : root.iconText
+    Accessible.onPressAction: root.Release(width / 2, height / 2)
 
     Rectangle {
         id: bg
@@ -38,6 +41,7 @@ B.ButtonText2 {
             id: icon
             visible: root.iconText.length > 0
             text: root.iconText
+            Accessible.ignored: true
             color: root.titleColor
             font.pixelSize: root.fontSize
             wrapMode: Text.NoWrap
@@ -45,6 +49,7 @@ B.ButtonText2 {
         JaLabel {
             id: title
             text: root.title
+            Accessible.ignored: true
             color: root.titleColor
             font.pixelSize: root.fontSize
             font.bold: root.bold

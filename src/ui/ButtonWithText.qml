@@ -9,12 +9,16 @@ B.ButtonWithText {
     activeButton: activeBtn
     titleFont.pixelSize: 32
     titleFont.family: "Noto Sans CJK JP"
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.onPressAction: if (root.interactable) root.Tap()
 
     ButtonText2 {
         id: activeBtn
         anchors.fill: parent
         visible: root.interactable
         onClicked: root.Tap()
+        Accessible.ignored: true  // this button carries the name
     }
     Rectangle {
         anchors.fill: parent
@@ -28,6 +32,7 @@ B.ButtonWithText {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.NoWrap
         text: root.title
+        Accessible.ignored: true
         font.pixelSize: root.titlePixelSize
         font.bold: true
         color: root.interactable ? activeBtn.titleColor : "#CDCDCD"

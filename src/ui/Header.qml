@@ -46,5 +46,8 @@ B.Header {
             }
         }
         MouseArea { anchors.fill: parent; onClicked: root.MenuTap() }
+        Accessible.role: Accessible.Button
+        Accessible.name: "メニュー"
+        Accessible.onPressAction: root.MenuTap()
     }
 }

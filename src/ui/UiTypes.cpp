@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "core/JaLineBreaks.h"
 #include "ui/Balloons.h"
 #include "ui/Buttons.h"
 #include "ui/Header.h"
@@ -12,6 +13,7 @@ void RegisterUiTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterTextTypes();  // JaLabel
   constexpr const char* uri = "Tessera.Behaviour";
   qmlRegisterType<MarouScreen>(uri, 1, 0, "MarouScreen");
   qmlRegisterType<Header>(uri, 1, 0, "Header");

@@ -63,22 +63,27 @@ const QString kTessera = QStringLiteral(TESSERA_BINARY_DIR "/src/app/tessera");
 struct ProcessRun {
   int exitCode = -1;
   QString err;
+  QString out;
 };
 
-ProcessRun RunTessera(const QStringList& args) {
+// platform: the Qt platform the run asks for ("xcb" without a display fails
+// as soon as the GUI starts).
+ProcessRun RunTessera(const QStringList& args, const QString& platform = QStringLiteral("offscreen")) {
   QProcess p;
   static QTemporaryDir runtimeDir;  // Qt warns on stderr without one
   QFile::setPermissions(runtimeDir.path(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_QPA_PLATFORM", platform);
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
   env.insert("ASAN_OPTIONS", "detect_leaks=0");
   p.setProcessEnvironment(env);
   p.start(kTessera, args);
   p.waitForFinished(120000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromLocal8Bit(p.readAllStandardError())};
+          QString::fromLocal8Bit(p.readAllStandardError()), QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 }  // namespace
 
@@ -124,4 +129,47 @@ TEST(TesseraProcess, StateStaysInsideTheDataDirectoryGiven) {
   EXPECT_TRUE(QFileInfo::exists(data + "/local/.k3.dat"));
   EXPECT_TRUE(QFileInfo::exists(data + "/local/.app_data6j.dat"));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("local")));
+}
+
+TEST(TesseraProcess, HelpAndOptionErrorsNeedNoDisplay) {
+  const ProcessRun help = RunTessera({"--help"}, QStringLiteral("xcb"));
+  EXPECT_EQ(help.exitCode, 0) << qPrintable(help.err);
+  EXPECT_TRUE(help.out.startsWith("Usage: tessera")) << qPrintable(help.out);
+  const ProcessRun bad = RunTessera({"--scale", "big"}, QStringLiteral("xcb"));
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.err.split('\n', Qt::SkipEmptyParts).size(), 1) << qPrintable(bad.err);
+  // Qt's own options are still Qt's.
+  const ProcessRun qtOption = RunTessera({"-platform", "offscreen", "--help"}, QStringLiteral("xcb"));
+  EXPECT_EQ(qtOption.exitCode, 0) << qPrintable(qtOption.err);
+}
+
+TEST(TesseraProcess, WhatARunCannotWriteIsRefusedAtStart) {
+  QTemporaryDir dir;
+  // The store's folder "local" beside its directory is taken by a file.
+  const QString blocked = dir.filePath("blocked");
+  QDir().mkpath(blocked);
+  QFile taken(blocked + "/local");
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.close();
+  struct Case {
+    const char* name;
+    QStringList args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"screenshot into a missing folder",
+       {"--data-dir", dir.filePath("data"), "--screenshot", dir.filePath("missing/shot.png"), "--exit-after", "30"},
+       "--screenshot"},
+      {"data directory whose files cannot be written", {"--data-dir", blocked, "--exit-after", "30"},
+       "data directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessRun r = RunTessera(c.args);
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(r.err);
+    EXPECT_TRUE(lines[0].contains(QLatin1String(c.says))) << qPrintable(lines[0]);
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }

@@ -160,6 +160,11 @@ struct Family {
   std::function<PopupOverlay*(PopupStack&)> show;
 };
 
+// The case prints as its name, so test names are the same in every run.
+void PrintTo(const Family& f, std::ostream* os) {
+  *os << f.name;
+}
+
 class DialogFamilies : public DialogSceneTest, public testing::WithParamInterface<Family> {};
 
 TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {

@@ -21,6 +21,11 @@ struct LineCase {
   const char* expected;  // nullptr: the key must be absent
 };
 
+// The case prints as its name, so test names are the same in every run.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LineTableFormat : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LineTableFormat, ReadsKeyAndValue) {

@@ -22,6 +22,11 @@ struct FaultCase {
   int expectedStatus;
 };
 
+// The case prints as its name, so test names are the same in every run.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ApiFaultTest : public DevServerTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(ApiFaultTest, NewsAnswerReachesCallbackOnceWithStatus) {
@@ -336,3 +341,25 @@ TEST_F(ApiEndToEndTest, LargeErrorReportArrivesWhole) {
 }
 
 }  // namespace
+
+TEST_F(ApiEndToEndTest, AnAnswerOverTheSizeLimitIsAbortedAsNoAnswer) {
+  struct Case {
+    const char* name;
+    qint64 limit;
+    int status;
+  };
+  const Case cases[] = {
+      {"limit below the answer", 200, 501},
+      {"limit of the build", api_->transport().maxAnswerBytes(), 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs_.clear();
+    api_->transport().setMaxAnswerBytes(c.limit);
+    int status = -1;
+    api_->UsedTicketList(DemoSession(), [&](const API::Response& r) { status = r.status_cd; });
+    ASSERT_TRUE(RunUntil([&] { return status != -1; }));
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(AnyLogContains(QStringLiteral("answer larger than 200 bytes refused")), c.status == 501);
+  }
+}

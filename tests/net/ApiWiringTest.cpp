@@ -195,3 +195,25 @@ TEST_F(ApiStateWiringTest, CustomerDataIsSentFromTheStoredFormAndReadBack) {
 }
 
 }  // namespace
+
+TEST(SecretMask, ALongAnswerIsCutBeforeMaskingAndNoPieceOfASecretIsLeft) {
+  // A long answer that is no JSON, with a secret before and across the cut.
+  const QString secretEarly = QStringLiteral("early-secret-value");
+  const QString secretAtCut = QStringLiteral("secret-cut-in-half-0123456789");
+  QByteArray body = QByteArray("{\"session_id\":\"") + secretEarly.toUtf8() + "\",\"x\":\"";
+  body += QByteArray(SecretMask::MaxLoggedChars - body.size() - 20, 'a');
+  body += QByteArray("\",\"token\":\"") + secretAtCut.toUtf8() + "\"";
+  body += QByteArray(200000, 'b');  // and no closing brace
+  ASSERT_GT(body.size(), SecretMask::MaxLoggedChars);
+  const QString excerpt = SecretMask::MaskedExcerpt(QString::fromUtf8(body));
+  EXPECT_LE(excerpt.size(), SecretMask::MaxLoggedChars + 40);
+  EXPECT_FALSE(excerpt.contains(secretEarly));
+  // No piece of the secret the cut fell into is left either.
+  EXPECT_FALSE(excerpt.contains(secretAtCut.left(4))) << excerpt.right(60).toStdString();
+  EXPECT_TRUE(excerpt.endsWith(QStringLiteral("more characters)")));
+
+  // A secret that was sent and is cut in half at the end.
+  const FormArgs sent{{QStringLiteral("session_id"), QStringLiteral("sess-ABCDEFGHIJ")}};
+  const QString cutSent = SecretMask::MaskedExcerpt(QStringLiteral("xxxxxxxxxxsess-ABCDEFGHIJ tail"), sent, 17);
+  EXPECT_FALSE(cutSent.contains(QStringLiteral("sess-AB"))) << cutSent.toStdString();
+}

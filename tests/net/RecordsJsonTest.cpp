@@ -447,3 +447,47 @@ TEST(RecordsJson, RepeatedTextsAreSeparateValuesForTheirRecords) {
   EXPECT_EQ(tickets[1]->performance_name, QStringLiteral("同じ公演"));
   EXPECT_EQ(tickets[0]->performance_name, QStringLiteral("同じ公演 (変更)"));
 }
+
+TEST(AnswerLimits, TicketsWithoutAReservationNumberAreDroppedWhereverAListIsRead) {
+  IssueLines issues;
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(QByteArray(R"({"status":true,"status_cd":200,"data":{"ticket":[
+      {}, {"reservation_no":"R1","performance_name":"a"}, {"reservation_no":""},
+      {"performance_name":"no number"}, {"reservation_no":"R2"}]}})"),
+                          answer));
+  ASSERT_TRUE(answer.data.ticket.has_value());
+  QStringList kept;
+  for (const auto& t : *answer.data.ticket) kept << t->reservation_no;
+  EXPECT_EQ(kept, QStringList({"R1", "R2"}));
+  EXPECT_TRUE(issues.any(QStringLiteral("cannot use")));
+}
+
+TEST(AnswerLimits, AListIsReadUpToItsLimitAndAFloodOfEmptyObjectsLeavesNothing) {
+  struct Case {
+    const char* name;
+    const char* element;
+    int count;
+    qsizetype kept;
+  };
+  const Case cases[] = {
+      {"a flood of empty objects", "{}", 100000, 0},
+      {"more tickets than a list holds", R"({"reservation_no":"R"})", Json::MaxListElements + 5,
+       Json::MaxListElements},
+      {"a list just at its limit", R"({"reservation_no":"R"})", Json::MaxListElements, Json::MaxListElements},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IssueLines issues;
+    QByteArray text = R"({"status":true,"status_cd":200,"data":{"ticket":[)";
+    for (int i = 0; i < c.count; ++i) {
+      if (i) text += ',';
+      text += c.element;
+    }
+    text += "]}}";
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(text, answer));
+    ASSERT_TRUE(answer.data.ticket.has_value());
+    EXPECT_EQ(answer.data.ticket->size(), c.kept);
+    EXPECT_EQ(issues.any(QStringLiteral("longer than the limit")), c.count > int(Json::MaxListElements));
+  }
+}

@@ -115,3 +115,48 @@ TEST_F(TicketRefreshEndToEnd, FailedRefreshesLeaveTheStoredListsAlone) {
     }
   }
 }
+
+TEST_F(TicketRefreshEndToEnd, AListThatArrivesAfterTheSessionEndedIsNotMerged) {
+  struct Case {
+    const char* name;
+    std::function<void(AppInfo&)> endSession;
+  };
+  const Case cases[] = {
+      {"sign-out", [](AppInfo& info) { info.ResetDatA(); }},
+      {"311 reset",
+       [](AppInfo& info) {
+         info.ResetDatA();
+         info.ResetDatB();
+       }},
+      {"account deleted, then another holder signed in",
+       [](AppInfo& info) {
+         info.ResetDatA();
+         info.ResetDatB();
+         info.Set(QStringLiteral("08011112222"), QStringLiteral("someone-else"), QStringLiteral("aid-2"));
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const bool isUsed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (isUsed ? " (used list)" : " (unused list)"));
+      AppInfo& info = store_.start();
+      info.LoginTel = QString::fromLatin1(DevService::DemoTel);
+      info.SessionId = DemoSession();
+      info.Save();
+      int status = -1;
+      bool listHandedOn = true;
+      api_->GetTicketData(isUsed, [&](const API::Response& r) {
+        status = r.status_cd;
+        listHandedOn = r.data.ticket.has_value();
+      });
+      // The session ends while the request is under way.
+      c.endSession(info);
+      const QByteArray stored = store_.plaintext();
+      ASSERT_TRUE(RunUntil([&] { return status != -1; }));
+      EXPECT_EQ(status, 200);  // the server answered the session it was sent
+      EXPECT_FALSE(listHandedOn);
+      EXPECT_TRUE(info.AvailableTickets.isEmpty());
+      EXPECT_TRUE(info.UsedTickets.isEmpty());
+      EXPECT_EQ(store_.plaintext(), stored);  // nothing of the old session saved
+    }
+  }
+}

@@ -9,4 +9,6 @@ Text {
     font.pixelSize: 22
     color: "#757575"
     visible: text.length > 0
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -7,6 +7,9 @@ Item {
     signal tapped()
     width: 88
     height: 88
+    Accessible.role: Accessible.Button
+    Accessible.name: "閉じる"
+    Accessible.onPressAction: root.tapped()
 
     Rectangle {
         anchors.centerIn: parent

@@ -16,6 +16,9 @@ Rectangle {
                   : (area.pressed ? "#DAECF8" : "#FFFFFF")      // PrimaryLight / White
     border.color: "#0074BE"
     border.width: filled ? 0 : 3
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.onPressAction: root.tapped()
 
     Text {
         anchors.fill: parent

@@ -18,7 +18,7 @@ Rectangle {
     border.width: 1
 
     // Swallows taps on the card itself so they do not close the dialog.
-    MouseArea { anchors.fill: parent }
+    MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
     Column {
         id: column

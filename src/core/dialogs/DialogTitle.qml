@@ -15,4 +15,5 @@ JaLabel {
     rightPadding: closeRoom
     text: title.replace(/(\S)\((コード[:：])/, "$1\n($2")
     visible: title.length > 0
+    Accessible.name: title
 }

@@ -12,5 +12,7 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         onClicked: root.tapped()
+        // A backdrop, not a control: screen readers close a dialog by its buttons.
+        Accessible.ignored: true
     }
 }

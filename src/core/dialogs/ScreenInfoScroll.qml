@@ -18,7 +18,7 @@ Item {
         height: root.height - 240
         radius: 28
         color: "#FFFFFF"
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
         DialogTitle {
             id: header

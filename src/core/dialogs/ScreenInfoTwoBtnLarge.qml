@@ -20,7 +20,7 @@ Item {
         radius: 28
         color: "#FFFFFF"
         border.color: "#CDCDCD"
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
         DialogTitle {
             id: header

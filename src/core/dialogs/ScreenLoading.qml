@@ -11,7 +11,7 @@ Item {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.4
-        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing() }
+        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing(); Accessible.ignored: true }
     }
 
     Rectangle {

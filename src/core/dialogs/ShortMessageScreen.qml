@@ -19,7 +19,7 @@ Item {
         radius: 24
         color: "#FFFFFF"
         border.color: "#CDCDCD"
-        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing() }
+        MouseArea { anchors.fill: parent; onClicked: root.dialog.DoNothing(); Accessible.ignored: true }
 
         Rectangle {
             x: 20; y: 24

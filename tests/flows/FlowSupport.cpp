@@ -1,0 +1,203 @@
+#include "FlowSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+namespace flows {
+
+namespace {
+
+// Generous bounds for a sanitizer build on a loaded machine; a flow's own
+// steps time out long before.
+constexpr int kServerStartMs = 30000;
+constexpr int kFlowRunMs = 180000;
+
+QProcessEnvironment appEnvironment(const QString& root) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root);
+  env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(root).filePath(QStringLiteral("xdg-data")));
+  if (!env.contains(QStringLiteral("ASAN_OPTIONS")))
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  return env;
+}
+
+QStringList strings(const QJsonValue& v, QString* error, const char* key) {
+  QStringList out;
+  if (v.isUndefined()) return out;
+  if (!v.isArray()) *error = QStringLiteral("\"%1\" must be a list of texts").arg(key);
+  for (const auto& e : v.toArray()) out << e.toString();
+  return out;
+}
+
+}  // namespace
+
+FlowHeader ReadHeader(const QString& flowFile) {
+  FlowHeader h;
+  QFile file(flowFile);
+  if (!file.open(QIODevice::ReadOnly)) {
+    h.error = QStringLiteral("cannot read ") + flowFile;
+    return h;
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+  if (!doc.isObject()) return h;  // a plain list of steps (or a broken file the app reports)
+  const QJsonObject o = doc.object();
+  for (auto it = o.begin(); it != o.end(); ++it)
+    if (!QStringList{"signIn", "devserver", "args", "expect", "steps"}.contains(it.key()))
+      h.error = QStringLiteral("unknown flow setting \"%1\"").arg(it.key());
+  h.signIn = o.value("signIn").toString();
+  h.devserverArgs = strings(o.value("devserver"), &h.error, "devserver");
+  h.appArgs = strings(o.value("args"), &h.error, "args");
+  h.expect = o.value("expect").toObject();
+  return h;
+}
+
+QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
+  QStringList missing;
+  for (auto it = header.expect.begin(); it != header.expect.end(); ++it) {
+    QFile file(QDir(workDir).filePath(it.key()));
+    if (!file.open(QIODevice::ReadOnly)) {
+      missing << QStringLiteral("no dump %1").arg(it.key());
+      continue;
+    }
+    const QJsonObject dump = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject want = it.value().toObject();
+    if (want.contains("scene") && dump.value("scene") != want.value("scene"))
+      missing << QStringLiteral("%1: scene %2, not %3")
+                     .arg(it.key(), dump.value("scene").toString(), want.value("scene").toString());
+    if (want.contains("overlays") && dump.value("overlays") != want.value("overlays"))
+      missing << QStringLiteral("%1: overlays %2").arg(it.key(), QString::fromUtf8(QJsonDocument(dump.value("overlays").toArray()).toJson(QJsonDocument::Compact)));
+    const QJsonArray items = dump.value("items").toArray();
+    for (const auto& w : want.value("items").toArray()) {
+      const QJsonObject rule = w.toObject();
+      int found = 0;
+      for (const auto& v : items) {
+        const QJsonObject item = v.toObject();
+        const QString name = item.value("name").toString();
+        if (rule.contains("name") && name != rule.value("name").toString()) continue;
+        if (rule.contains("nameContains") && !name.contains(rule.value("nameContains").toString())) continue;
+        if (rule.contains("role") && item.value("role") != rule.value("role")) continue;
+        // A box a finger can reach: inside the 390 x 844 window, not empty.
+        const int x = item.value("x").toInt(), y = item.value("y").toInt();
+        const int w2 = item.value("w").toInt(), h = item.value("h").toInt();
+        if (w2 <= 0 || h <= 0 || x + w2 <= 0 || y + h <= 0 || x >= 390 || y >= 844) {
+          missing << QStringLiteral("%1: \"%2\" has the box %3,%4 %5x%6").arg(it.key(), name).arg(x).arg(y).arg(w2).arg(h);
+          continue;
+        }
+        ++found;
+      }
+      const int atLeast = rule.value("atLeast").toInt(1);
+      if (found < atLeast)
+        missing << QStringLiteral("%1: %2 item(s) like %3, %4 wanted")
+                       .arg(it.key())
+                       .arg(found)
+                       .arg(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)))
+                       .arg(atLeast);
+    }
+  }
+  return missing;
+}
+
+DevServerProcess::~DevServerProcess() {
+  if (!process_) return;
+  process_->terminate();
+  if (!process_->waitForFinished(10000)) process_->kill();
+  process_->waitForFinished(5000);
+}
+
+QString DevServerProcess::output() const {
+  return QString::fromUtf8(seen_);
+}
+
+bool DevServerProcess::Start(const QString& stateDir, const QStringList& extraArgs, QString* error) {
+  process_ = std::make_unique<QProcess>();
+  process_->setProcessEnvironment(appEnvironment(stateDir));
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  process_->start(QStringLiteral(TESSERA_DEVSERVER_BINARY),
+                  QStringList{"--port", "0", "--state", QDir(stateDir).filePath("state.json"), "--sample"} +
+                      extraArgs);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  static const QRegularExpression caLine(QStringLiteral("CA certificate: (\\S+)"));
+  static const QRegularExpression urlLine(QStringLiteral("listening on (https://\\S+)"));
+  while (elapsed.elapsed() < kServerStartMs) {
+    if (!process_->waitForReadyRead(200) && process_->state() == QProcess::NotRunning) break;
+    seen_ += process_->readAll();
+    const QString text = QString::fromUtf8(seen_);
+    const auto ca = caLine.match(text);
+    const auto url = urlLine.match(text);
+    if (ca.hasMatch() && url.hasMatch()) {
+      caCert_ = ca.captured(1);
+      url_ = url.captured(1);
+      return true;
+    }
+  }
+  *error = QStringLiteral("tessera-devserver did not start: ") + QString::fromUtf8(seen_);
+  return false;
+}
+
+FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dataDir) {
+  FlowRun run;
+  const FlowHeader header = ReadHeader(flowFile);
+  if (!header.error.isEmpty()) {
+    run.stderrText = header.error;
+    return run;
+  }
+  QDir().mkpath(root);
+  run.workDir = QDir(root).filePath(QStringLiteral("work"));
+  run.dataDir = dataDir.isEmpty() ? QDir(root).filePath(QStringLiteral("data")) : dataDir;
+  QDir().mkpath(run.workDir);
+  DevServerProcess server;
+  QString error;
+  if (!server.Start(QDir(root).filePath(QStringLiteral("server")), header.devserverArgs, &error)) {
+    run.stderrText = error;
+    return run;
+  }
+  const QString log = QDir(run.workDir).filePath(QStringLiteral("flow-log.jsonl"));
+  QStringList args{"--server", server.url(), "--ca-cert", server.caCert(), "--data-dir", run.dataDir,
+                   "--flow", QFileInfo(flowFile).absoluteFilePath(), "--flow-log", log};
+  if (!header.signIn.isEmpty()) args << "--dev-signin" << header.signIn;
+  args << header.appArgs;
+
+  QProcess app;
+  app.setProcessEnvironment(appEnvironment(root));
+  app.setWorkingDirectory(run.workDir);
+  app.start(QStringLiteral(TESSERA_APP_BINARY), args);
+  run.finished = app.waitForFinished(kFlowRunMs);
+  if (!run.finished) {
+    app.kill();
+    app.waitForFinished(5000);
+  }
+  run.exitCode = run.finished && app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+  run.stderrText = QString::fromUtf8(app.readAllStandardError());
+  QFile logFile(log);
+  if (logFile.open(QIODevice::ReadOnly)) run.logText = QString::fromUtf8(logFile.readAll());
+  run.serverOutput = server.output();
+  for (const QString& line : run.stderrText.split(QLatin1Char('\n')))
+    if (line.contains(QLatin1String("qrc:/"))) run.qmlWarnings << line;
+  return run;
+}
+
+QString WriteFile(const QString& dir, const QString& name, const QByteArray& text) {
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath(name);
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text);
+  return path;
+}
+
+QStringList FilesUnder(const QString& dir) {
+  QStringList out;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(dir).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+}  // namespace flows
