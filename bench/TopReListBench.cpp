@@ -20,6 +20,7 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketsTypes.h"
@@ -66,6 +67,7 @@ class TopBench {
  public:
   explicit TopBench(int n) : clock_(QDateTime::currentDateTime()) {
     TimeSource::install(&clock_);
+    RegisterEntranceTypes();
     RegisterTicketTypes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too

@@ -4,12 +4,12 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/ApiWiring.h"
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
-#include "net/ApiWiring.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"

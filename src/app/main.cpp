@@ -18,18 +18,19 @@
 
 #include "BuildSettings.h"
 #include "app/AppWiring.h"
-#include "tickets/TicketsTypes.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
 #include "app/LoginWiring.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
+#include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
+#include "tickets/TicketsTypes.h"
 #if TESSERA_DEV_OPTIONS
 #include "app/DevSignIn.h"
 #include "app/FlowRunner.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
 #endif
   TimeSource::instance();
 
+  RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
   ScreenController controller;
   AppWiring::Wire(controller, profile);

@@ -43,8 +43,7 @@ bool parseFixed(const QString& text, QDateTime* out) {
 QDateTime DateTimeParse(const QString& dateStr, const QString& varName) {
   QDateTime parsed;
   if (!parseFixed(dateStr, &parsed)) {
-    ScreenDebugLog::instance().Write(QStringLiteral("DateTimeParse Error0: ") + varName,
-                                     ScreenController::UseScreenDebugLogNow());
+    ScreenDebugLog::instance().Write(QStringLiteral("DateTimeParse Error0: ") + varName);
     return PinoDateTime::MinValue();
   }
   if (parsed.date() < QDate(101, 1, 1)) return PinoDateTime::MinValue();

@@ -152,7 +152,7 @@ void SetColorWithHex(QObject* element, const QString& text) {
 namespace {
 
 void debugLine(const QString& line) {
-  ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+  ScreenDebugLog::instance().Write(line);
 }
 
 QString boolText(bool value) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the popup stack needs from the rest of the application: texts, the
 // stored sign-in, the error-log sender, scene navigation, the platform's URL
-// opener and the contact-form cipher. ScreenController fills these with the
-// real subsystems; tests replace single entries with fakes.
+// opener and the contact-form cipher. PopupStack::Install (src/app) fills these
+// with the real subsystems; tests replace single entries with fakes.
 
 #include <QString>
 #include <QUrl>
@@ -38,7 +38,7 @@ struct PopupServices {
   std::function<QString()> operatingSystem;
   std::function<QString()> appVersion;
   std::function<void(const QUrl& url)> openUrl;
-  // The contact-form cipher: Base64 text of the encrypted value.
+  // The contact-form cipher: Base64 text of the encrypted value (none by default).
   std::function<QString(const QString& plain)> contactEncrypt;
   // The on-screen debug log.
   std::function<void(const QString& line)> debugLog;

@@ -13,7 +13,6 @@
 #include "core/ScreenInfoScroll.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
-#include "store/AESCipher.h"
 
 Q_LOGGING_CATEGORY(lcPopup, "tessera.popup")
 
@@ -41,10 +40,6 @@ PopupServices PopupServices::Defaults() {
   s.appVersion = [] { return QString::fromLatin1(BuildSettings::AppVersion); };
   s.storeLink = [] { return Constants::StoreLinkAndroid(); };
   s.contactFormUrl = [] { return Constants::MenuUrlContact(); };
-  s.contactEncrypt = [](const QString& plain) {
-    return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY())
-        .value_or(QString());
-  };
   s.log = [](const QString& line) { qCInfo(lcPopup).noquote() << line; };
   s.debugLog = [](const QString& line) { qCDebug(lcPopup).noquote() << line; };
   return s;

@@ -7,6 +7,8 @@ class SceneHooks {
  public:
   virtual ~SceneHooks() = default;
 
+  // Shows the title of `scene` (a MarouScene) in the screen's header, once its layout is made.
+  virtual void SetTitle(int scene) { (void)scene; }
   // Refreshes the screen's ticket data after a transition.
   virtual void UpdateTicketDat() {}
   // Rebuilds the screen's list from the stored data.

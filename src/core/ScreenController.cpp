@@ -21,7 +21,6 @@
 #include "platform/BindingAndroidIos.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
-#include "ui/MarouScreen.h"
 
 Q_LOGGING_CATEGORY(lcScene, "tessera.scene", QtInfoMsg)
 
@@ -221,7 +220,7 @@ ScenePanel* ScreenController::InstantiateScene(MarouScene scene) {
         item->setParent(sceneParent_);
         panel->setItem(item);
         if (!panel->screen()) panel->setScreen(item);
-        if (auto* screen = qobject_cast<MarouScreen*>(item)) screen->SetTitle(int(scene));
+        if (auto* hooks = dynamic_cast<SceneHooks*>(item)) hooks->SetTitle(int(scene));
       } else {
         if (!root)
           qCWarning(lcScene).noquote() << "scene layout" << layout.toString() << component->errorString();

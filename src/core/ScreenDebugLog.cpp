@@ -1,5 +1,7 @@
 #include "core/ScreenDebugLog.h"
 
+#include "core/ScreenController.h"
+
 Q_LOGGING_CATEGORY(lcScreenDebug, "tessera.debug", QtInfoMsg)
 
 ScreenDebugLog& ScreenDebugLog::instance() {
@@ -16,6 +18,14 @@ void ScreenDebugLog::Write(const QString& message, bool enabled) {
   }
   qCInfo(lcScreenDebug).noquote() << message;
   Q_EMIT written(message);
+}
+
+void ScreenDebugLog::Write(const QString& message) {
+  Write(message, EnabledNow());
+}
+
+bool ScreenDebugLog::EnabledNow() {
+  return ScreenController::UseScreenDebugLogNow();
 }
 
 void ScreenDebugLog::Clear() {

@@ -19,6 +19,10 @@ class ScreenDebugLog : public QObject {
   // Removes a shown overlay; when `enabled`, appends the line and shows the
   // overlay; always writes the line to the log output.
   void Write(const QString& message, bool enabled);
+  // The same with the switch of the scene controller in charge (the build
+  // setting when there is none).
+  void Write(const QString& message);
+  static bool EnabledNow();
   void Clear();
   void Hide();
 

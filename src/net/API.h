@@ -56,6 +56,13 @@ class API : public QObject, public APIRecords {
     std::function<void(const QString& title, const QString& message, int status)> showVersionDialog;
     std::function<void(const QString& current_datetime)> serverTimeReceived;
     std::function<void(LogLevel level, const QString& line)> log;
+    // The external app code of the deep link in force, sent with the usable-ticket list.
+    std::function<QString()> externalAppCode;
+    // The server's verdict on that code: NO_RES when the list is asked for, the
+    // merged verdict once a usable-ticket list arrived.
+    std::function<void(PinoEnums::ExAppCode verdict)> externalAppVerdict;
+    // A usable-ticket list was merged and saved.
+    std::function<void()> availableTicketsLoaded;
   };
 
   // Where this run talks to and whom it trusts (--server, --ca-cert, --demo).

@@ -3,7 +3,6 @@
 #include "core/Etc.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
-#include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 #include "store/AppInfo.h"
 
@@ -82,8 +81,7 @@ PinoEnums::DistributionType ResponseTicket::GetDistributionType(const QString& l
     if (admission_type == +EAdmissionTypes::SINGLE) return DT::Invi_Single;
     return user_info_flag == 1 ? DT::Invi_Batch_UsrInfo : DT::Invi_Batch_NoUsrInfo;
   }();
-  ScreenDebugLog::instance().Write(QStringLiteral("-- DistributionType: ") + PinoEnums::Name(verdict),
-                                   ScreenController::UseScreenDebugLogNow());
+  ScreenDebugLog::instance().Write(QStringLiteral("-- DistributionType: ") + PinoEnums::Name(verdict));
   return verdict;
 }
 

@@ -1,7 +1,8 @@
 // The two ticket-list refreshes: the request through the client frame, the
 // merge of the answer into the state store, the save and the flags of the
 // scene controller that the top screen and deep links read.
-#include "core/ScreenController.h"
+#include <QPointer>
+
 #include "core/ScreenDebugLog.h"
 #include "net/API.h"
 #include "net/TicketMerge.h"
@@ -9,12 +10,8 @@
 
 namespace {
 
-ScreenController* Controller() {
-  return ScreenController::exists() ? &ScreenController::instance() : nullptr;
-}
-
 void DebugLine(const QString& line) {
-  ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+  ScreenDebugLog::instance().Write(line);
 }
 
 // A list asked for under one session belongs to that session only: when the
@@ -39,23 +36,21 @@ void API::GetTicketData(bool isUsed, Callback<Response> cb) {
 }
 
 void API::GetAvailableTicketData(Callback<Response> cb) {
-  ScreenController* controller = Controller();
-  if (controller) controller->UnivLinksExAppCodeRes = PinoEnums::ExAppCode::NO_RES;
-  const QString exAppCode = controller ? controller->UnivLinksExAppCode : QString();
+  if (hooks.externalAppVerdict) hooks.externalAppVerdict(PinoEnums::ExAppCode::NO_RES);
+  const QString exAppCode = hooks.externalAppCode ? hooks.externalAppCode() : QString();
   // A null code would count as a missing form value; no deep link sends it empty.
   const QString sessionId = AppInfo::instance().SessionId;
   TicketList(sessionId, exAppCode.isNull() ? QStringLiteral("") : exAppCode,
-             [cb = std::move(cb), sessionId](const Response& received) {
+             [self = QPointer<API>(this), cb = std::move(cb), sessionId](const Response& received) {
                Response answer = received;
                AppInfo& info = AppInfo::instance();
                auto verdict = PinoEnums::ExAppCode::NO_RES;
                if (!SessionEnded(sessionId, answer) &&
                    TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict)) {
-                 ScreenController* now = Controller();
-                 if (now) now->UnivLinksExAppCodeRes = verdict;
+                 if (self && self->hooks.externalAppVerdict) self->hooks.externalAppVerdict(verdict);
                  info.KeepLocalEntries();
                  info.Save();
-                 if (now) now->AvailableTicketLoaded = true;
+                 if (self && self->hooks.availableTicketsLoaded) self->hooks.availableTicketsLoaded();
                  DebugLine(QStringLiteral("load AvailableTickets list"));
                }
                if (cb) cb(answer);

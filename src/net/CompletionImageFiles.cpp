@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 
 namespace CompletionImageFiles {
@@ -28,8 +27,7 @@ int DeleteAll(const QString& dataDir, const QList<Wire::CompletionImgDat>& index
     if (!isPlainFileName(entry.fileName)) continue;
     const QString path = dir + entry.fileName;
     if (!QFile::exists(path)) continue;
-    ScreenDebugLog::instance().Write(QStringLiteral("updateRemove:") + entry.fileName,
-                                     ScreenController::UseScreenDebugLogNow());
+    ScreenDebugLog::instance().Write(QStringLiteral("updateRemove:") + entry.fileName);
     if (QFile::remove(path)) ++deleted;
   }
   return deleted;

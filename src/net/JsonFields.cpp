@@ -1,6 +1,5 @@
 #include "net/JsonFields.h"
 
-#include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 
 namespace Json {
@@ -23,7 +22,7 @@ void ReportIssue(std::string_view record, std::string_view key, const char* prob
   if (Sink()) {
     Sink()(line);
   } else {
-    ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+    ScreenDebugLog::instance().Write(line);
   }
 }
 

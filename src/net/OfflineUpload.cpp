@@ -1,7 +1,6 @@
 // The upload of work that waited in the state store: entries made at the
 // gate without the server, popup confirmations, the error log and the outage
 // passcode-change logs, in that order, one request at a time.
-#include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 #include "net/API.h"
 #include "store/AppInfo.h"
@@ -14,7 +13,7 @@ constexpr int kUnreadable = 1;
 constexpr int kSessionEnded = 311;
 
 void debugLine(const QString& line) {
-  ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+  ScreenDebugLog::instance().Write(line);
 }
 
 QString orEmpty(const QString& s) {
@@ -204,7 +203,7 @@ void API::SendAccidentLog() {
 }
 
 void API::ShowOfflineLogs() const {
-  if (!ScreenController::UseScreenDebugLogNow()) return;
+  if (!ScreenDebugLog::EnabledNow()) return;
   const AppInfo& info = AppInfo::instance();
   debugLine(QStringLiteral("OfflineTicketsCount: %1").arg(info.EntranceOfflineTickets.size()));
   debugLine(QStringLiteral("BundleOfflineTickets: %1").arg(info.BundleOfflineTickets.size()));

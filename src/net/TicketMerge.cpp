@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include "core/PinoExtensions.h"
-#include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 #include "store/AppInfo.h"
 
@@ -203,8 +202,7 @@ bool MergeAvailableTicketAnswer(AppInfo& info, Wire::Response& answer, PinoEnums
   if (!CarriesTicketList(answer)) return false;
   Wire::ResponseData& data = answer.data;
   info.AccidentPasscode = data.accident_passcode;
-  ScreenDebugLog::instance().Write(QStringLiteral("external_app_cd_flag: ") + data.external_app_cd_flag,
-                                   ScreenController::UseScreenDebugLogNow());
+  ScreenDebugLog::instance().Write(QStringLiteral("external_app_cd_flag: ") + data.external_app_cd_flag);
   const PinoEnums::ExAppCode verdict = ExAppCodeVerdict(data.external_app_cd_flag);
   if (exAppCodeRes) *exAppCodeRes = verdict;
   RetouchSeatSchedule(*data.ticket);

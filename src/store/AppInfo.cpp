@@ -203,7 +203,7 @@ void AppInfo::debugLog(const QString& line) const {
   if (seams().debugLog)
     seams().debugLog(line);
   else
-    ScreenDebugLog::instance().Write(line, ScreenController::UseScreenDebugLogNow());
+    ScreenDebugLog::instance().Write(line);
 }
 
 void AppInfo::Set(const QString& tel, const QString& sessionId, const QString& aidValue) {

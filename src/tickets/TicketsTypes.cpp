@@ -3,7 +3,6 @@
 #include <QQmlEngine>
 
 #include "core/ScreenController.h"
-#include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "store/AppInfo.h"
 #include "tickets/NoTicketMessage.h"
 #include "tickets/PerformanceItem.h"
@@ -18,7 +17,6 @@ void RegisterTicketTypes() {
   RegisterUiTypes();
   constexpr const char* uri = "Tessera.Behaviour";
   qmlRegisterType<ScreenTop>(uri, 1, 0, "ScreenTop");
-  qmlRegisterType<SwipeTransitoinAndPinchScale>(uri, 1, 0, "SwipeTransitoinAndPinchScale");
   qmlRegisterUncreatableType<PerformanceItem>(uri, 1, 0, "PerformanceItem",
                                               QStringLiteral("made by the screen"));
   qmlRegisterUncreatableType<NoTicketMessage>(uri, 1, 0, "NoTicketMessage",

@@ -37,7 +37,7 @@ class MarouScreen : public QQuickItem, public MarouScreenLog, public SceneHooks 
   virtual void Show();
 
   // Header title from the scene's title key.
-  void SetTitle(int scene);
+  void SetTitle(int scene) override;
   // Hands the information bars to their controllers, then lays the screen out.
   Q_INVOKABLE void SetupSafeAreaLayout() override;
   // Lays the screen out without touching the bars.

@@ -11,7 +11,6 @@
 #include "core/ScreenError.h"
 #include "core/ScreenInfoScroll.h"
 #include "core/ScreenLoading.h"
-#include "store/AESCipher.h"
 #include "support/ManualClock.h"
 
 using Hierarchy = PinoEnums::PopupHierarchy;
@@ -489,20 +488,6 @@ TEST_F(PopupStackTest, ContactFormLinkCarriesTheCipherTextsPercentEncoded) {
   EXPECT_EQ(query.queryItemValue("b", QUrl::FullyDecoded), QStringLiteral("+/09012345678=="));
   EXPECT_EQ(query.queryItemValue("c", QUrl::FullyDecoded), QStringLiteral("+/1.2.0=="));
   EXPECT_EQ(url.toString(QUrl::RemoveQuery), QStringLiteral("https://api.example/api/csform"));
-}
-
-TEST_F(PopupStackTest, ContactFormLinkDecodesToTheContactCipherOfEachValue) {
-  stack.services.appVersion = [] { return QStringLiteral("1.2.0"); };
-  stack.OpenContactForm();
-  ASSERT_EQ(opened.size(), 1);
-  const QUrlQuery query(opened[0]);
-  const auto cipher = [](const QString& plain) {
-    return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY()).value_or("none");
-  };
-  EXPECT_EQ(query.queryItemValue("a", QUrl::FullyDecoded), cipher("AID-77"));
-  EXPECT_EQ(query.queryItemValue("b", QUrl::FullyDecoded), cipher("09012345678"));
-  EXPECT_EQ(query.queryItemValue("c", QUrl::FullyDecoded), cipher("1.2.0"));
-  EXPECT_TRUE(opened[0].toString().startsWith(Constants::MenuUrlContact() + "?a="));
 }
 
 TEST_F(PopupStackTest, ContactFormIsNotOpenedWhenTheCipherGivesNothing) {

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 #include "NetTestSupport.h"
+#include "app/ApiWiring.h"
 #include "core/PinoDateTime.h"
 #include "core/PopupStack.h"
 #include "core/ScreenInfo.h"
 #include "core/ServerClock.h"
-#include "net/ApiWiring.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 

@@ -6,7 +6,7 @@
 #include <QDir>
 
 #include "NetTestSupport.h"
-#include "net/ApiWiring.h"
+#include "app/ApiWiring.h"
 #include "net/SecretMask.h"
 #include "store/AppInfo.h"
 

@@ -3,6 +3,7 @@
 
 #include "TopFixture.h"
 #include "core/LanguageContoller.h"
+#include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 #include "ui/Balloons.h"
 
@@ -86,6 +87,7 @@ TEST_F(TopHints, PeriodCellRaisesTheBatchBalloonHigher) {
 }
 
 TEST_F(TopHints, ABalloonAboveTheListPadsItUnlessNewsAreShown) {
+  RegisterEntranceTypes();
   RegisterTicketTypes();
   QQmlEngine engine;
   QQmlComponent tall(&engine);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
@@ -31,6 +32,7 @@ APIRecords::TicketPtr ticket(const QString& no, int offset) {
 class TopLayout : public testing::Test {
  protected:
   void SetUp() override {
+    RegisterEntranceTypes();
     RegisterTicketTypes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "app/ApiWiring.h"
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
@@ -42,11 +43,9 @@ class TopScene : public testing::Test {
     signIn(kDemoTel);
     ScreenTop::ResetStaticVar();
     sc_ = std::make_unique<ScreenController>();
+    // The scene controller, its popup stack and the server client wired as the application wires them.
     PopupStack::Install(*sc_);
-    // The scene controller's own refresh reaches the ticket lists as the application wires it.
-    sc_->ops.GetTicketData = [](bool isUsed, std::function<void(int)> cb) {
-      API::instance().GetTicketData(isUsed, [cb](const API::Response& r) { cb(r.status_cd); });
-    };
+    ApiWiring::Install(*sc_, API::instance());
   }
   void TearDown() override {
     ScreenTop::ResetStaticVar();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
   QDir().mkpath(outDir);
+  RegisterEntranceTypes();
   RegisterTicketTypes();
 
   Wire::TicketList upcoming;

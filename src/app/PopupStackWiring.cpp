@@ -10,6 +10,7 @@
 #include "core/ScreenController.h"
 #include "net/API.h"
 #include "platform/BindingAndroidIos.h"
+#include "store/AESCipher.h"
 #include "store/AppInfo.h"
 
 namespace {
@@ -57,6 +58,10 @@ void ConnectServices(PopupStack& stack, ScreenController& sc) {
   s.openUrl = [](const QUrl& url) { BindingAndroidIos::OpenURL(url.toString(QUrl::FullyEncoded)); };
   s.storeLink = [] { return Constants::StoreLinkAndroid(); };
   s.contactFormUrl = [] { return Constants::MenuUrlContact(); };
+  s.contactEncrypt = [](const QString& plain) {
+    return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY())
+        .value_or(QString());
+  };
   s.log = [](const QString& line) { ScreenController::Log(line); };
   s.debugLog = [controller](const QString& line) {
     if (controller) controller->ShowDebugScreenLog(line);

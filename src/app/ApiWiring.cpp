@@ -1,4 +1,4 @@
-#include "net/ApiWiring.h"
+#include "app/ApiWiring.h"
 
 #include <QPointer>
 
@@ -48,6 +48,17 @@ void installClientHooks(ScreenController& sc, API& api) {
   };
   api.hooks.serverTimeReceived = [controller](const QString& current_datetime) {
     if (controller && controller->serverClock) controller->serverClock->SetServerTime(current_datetime);
+  };
+  // The ticket refresh reads the deep link's code and leaves its verdict and
+  // the fresh-list mark with the controller (the top screen and deep links read them).
+  api.hooks.externalAppCode = [controller] {
+    return controller ? controller->UnivLinksExAppCode : QString();
+  };
+  api.hooks.externalAppVerdict = [controller](PinoEnums::ExAppCode verdict) {
+    if (controller) controller->UnivLinksExAppCodeRes = verdict;
+  };
+  api.hooks.availableTicketsLoaded = [controller] {
+    if (controller) controller->AvailableTicketLoaded = true;
   };
 }
 

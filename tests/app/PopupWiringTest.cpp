@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include "core/Constants.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenError.h"
 #include "net/API.h"
+#include "store/AESCipher.h"
 #include "store/AppInfo.h"
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
@@ -111,6 +113,30 @@ TEST(PopupWiring, BackKeyOnADialogThatCannotCloseSendsTheAppToTheBackground) {
   stack.ShowLoadingScreen();
   sc.NavigatinBarBack(true);
   EXPECT_EQ(platform.movedToBack, 3);
+}
+
+TEST(PopupWiring, ContactFormLinkCarriesTheContactCipherOfEachValue) {
+  ManualClockScope clock;
+  ScreenController sc;
+  PopupStack& stack = PopupStack::Install(sc);
+  stack.services.debugLog = [](const QString&) {};
+  stack.services.storedSignIn = [] {
+    return SignInSnapshot{QStringLiteral("AID-77"), QStringLiteral("sess-secret-1"),
+                          QStringLiteral("09012345678"), QStringLiteral("2026-12-23 09:00:00")};
+  };
+  stack.services.appVersion = [] { return QStringLiteral("1.2.0"); };
+  QList<QUrl> opened;
+  stack.services.openUrl = [&](const QUrl& url) { opened.append(url); };
+  stack.OpenContactForm();
+  ASSERT_EQ(opened.size(), 1);
+  const QUrlQuery query(opened[0]);
+  const auto cipher = [](const QString& plain) {
+    return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY()).value_or("none");
+  };
+  EXPECT_EQ(query.queryItemValue("a", QUrl::FullyDecoded), cipher("AID-77"));
+  EXPECT_EQ(query.queryItemValue("b", QUrl::FullyDecoded), cipher("09012345678"));
+  EXPECT_EQ(query.queryItemValue("c", QUrl::FullyDecoded), cipher("1.2.0"));
+  EXPECT_TRUE(opened[0].toString().startsWith(Constants::MenuUrlContact() + "?a="));
 }
 
 }  // namespace
