@@ -222,7 +222,8 @@ void DevService::SeedSample(const QDateTime& now) {
     t["invitation"] = QJsonArray{invitation("S1002002", "6番"), invitation("S1002003", "7番")};
     add(t);
   }
-  // Tomorrow: a QR ticket with a bundle item and a resale period.
+  // Tomorrow: a QR ticket with a bundle item, a seat published a minute
+  // after start and a resale period.
   {
     QJsonObject t = baseTicket();
     t["performance_id"] = 103;
@@ -241,7 +242,7 @@ void DevService::SeedSample(const QDateTime& now) {
     t["bundle_name"] = "オリジナルタオル";
     t["bundle_color"] = "#E0A030";
     t["seat_partition"] = "3";
-    t["seat_schedule"] = ServerPattern(today.addDays(1).addSecs(8 * 3600));
+    t["seat_schedule"] = ServerPattern(now.addSecs(60));  // published a minute after start
     t["resale_displayed"] = "1";
     t["resale_start_time"] = ServerPattern(now.addDays(-1));
     t["resale_end_time"] = ServerPattern(now.addDays(1));
@@ -297,11 +298,69 @@ void DevService::SeedSample(const QDateTime& now) {
     t["reservation_user_name"] = "友人 花子";
     t["reservation_user_tell"] = kFriendTel;
     t["invitation_flag"] = 1;
-    t["invitation"] = QJsonArray{invitation("S1006002", "21番", kDemoTel)};
-    t["fellow"] = QJsonArray{fellow("デモ 太郎", kDemoTel, 1, "S1006002")};
+    // Three seats for the demo holder and his party (a tap opens the detail
+    // screen to receive them).
+    t["admission_type"] = 2;
+    t["invitation"] =
+        QJsonArray{invitation("S1006002", "21番", kDemoTel), invitation("S1006003", "22番", kDemoTel),
+                   invitation("S1006004", "23番", kDemoTel)};
+    t["fellow"] =
+        QJsonArray{fellow("デモ 太郎", kDemoTel, 1, "S1006002"), fellow("デモ 太郎", kDemoTel, 1, "S1006003"),
+                   fellow("デモ 太郎", kDemoTel, 1, "S1006004")};
     add(t);
   }
 
+  // ---- The detail screen's cases.
+  // Batch admission with companions in three states: one seat handed to
+  // nobody yet, one handed over and waiting to be received, one received and
+  // entered; each seat also has a drink to exchange, and a ticket-face text.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 107;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 劇団公演「青い鳥」";
+    t["place_name"] = "紀伊國屋ホール";
+    t["performance_day"] = day(now);
+    t["open_time"] = "18:00";
+    t["start_time"] = "18:30";
+    t["admission_start_time"] = "00:00";
+    t["admission_end_time"] = "23:59";
+    t["reservation_no"] = "S1007";
+    t["admission_type"] = 2;
+    t["invitation_flag"] = 1;
+    t["seat_area"] = "1階 E列";
+    t["seat_no"] = "14番";
+    t["price"] = 7500;
+    t["price_displayed_flag"] = 1;
+    t["ticket_bar_color"] = "#8E44AD";
+    t["bundle"] = 1;
+    t["bundle_type"] = "ドリンク";
+    t["bundle_name"] = "ウェルカムドリンク";
+    t["bundle_color"] = "#E0A030";
+    t["ticket_info"] = "再入場はできません。\nお手荷物は一つまでです。上演中の撮影・録音は禁止です。";
+    QJsonObject received = invitation("S1007004", "17番", "07055556666", 2);
+    received["completion_time"] = ServerPattern(now.addSecs(-600));
+    t["invitation"] =
+        QJsonArray{invitation("S1007002", "15番"), invitation("S1007003", "16番", kFriendTel), received};
+    t["fellow"] = QJsonArray{fellow("友人 花子", kFriendTel, 1, "S1007003"),
+                             fellow("同僚 次郎", "07055556666", 2, "S1007004")};
+    add(t);
+  }
+  // A performance more than 93 days ago: names and numbers are masked.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 109;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 春の室内楽";
+    t["place_name"] = "紀尾井ホール";
+    t["performance_day"] = day(now.addDays(-100));
+    t["reservation_no"] = "S1009";
+    t["status"] = 2;
+    t["completion_time"] = ServerPattern(now.addDays(-100));
+    t["seat_area"] = "2階 B列";
+    t["seat_no"] = "3番";
+    add(t);
+  }
   state_.news = QJsonArray{
       QJsonObject{{"id", 1},
                   {"title", "アプリを更新しました"},

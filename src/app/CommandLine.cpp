@@ -120,7 +120,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
     } else if (name == QLatin1String("--dev-signin")) {
       static const QRegularExpression digits(QStringLiteral("^[0-9]{10,11}$"));
       if (!digits.match(value).hasMatch())
-        return fail(QStringLiteral("--dev-signin needs a phone number of 10 or 11 digits, not '%1'").arg(value));
+        return fail(
+            QStringLiteral("--dev-signin needs a phone number of 10 or 11 digits, not '%1'").arg(value));
       o.devSignIn = value;
     }
   }

@@ -50,8 +50,8 @@ bool Run(API& api, const QString& tel, QString* error, int timeoutMs) {
   const QString host = api.HOST();
   QByteArray answer;
   if (!post(api, QUrl(host + QStringLiteral("/api/makeAid")),
-            QByteArrayLiteral("device=desktop&os_version=dev-signin&app_version=dev-signin"), timeoutMs, &answer,
-            error))
+            QByteArrayLiteral("device=desktop&os_version=dev-signin&app_version=dev-signin"), timeoutMs,
+            &answer, error))
     return false;
   const QString aid =
       QJsonDocument::fromJson(answer).object().value("data").toObject().value("aid").toString();

@@ -2,6 +2,7 @@
 
 #if TESSERA_DEV_OPTIONS
 
+#include <QtGui/qtestsupport_gui.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QImage>
@@ -10,12 +11,11 @@
 #include <QMetaEnum>
 #include <QPointingDevice>
 #include <QQuickItem>
-#include <QtGui/qtestsupport_gui.h>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 #include "core/MarouScene.h"
 #include "core/ScreenController.h"
@@ -100,7 +100,8 @@ QString validateSwipe(const QJsonObject& s) {
       return QStringLiteral("swipe has no setting '%1'").arg(it.key());
   if (s.contains("fingers") && s["fingers"] != QJsonValue(1) && s["fingers"] != QJsonValue(2))
     return QStringLiteral("swipe fingers must be 1 or 2");
-  if (!isPoint(s["from"]) || !isPoint(s["to"])) return QStringLiteral("swipe needs \"from\" and \"to\" as [x, y]");
+  if (!isPoint(s["from"]) || !isPoint(s["to"]))
+    return QStringLiteral("swipe needs \"from\" and \"to\" as [x, y]");
   if (s.contains("ms") && !(isNonNegative(s["ms"]) && s["ms"].toDouble() > 0))
     return QStringLiteral("swipe ms must be a positive number");
   if (s.contains("on") && s["on"].toString().isEmpty()) return QStringLiteral("swipe \"on\" needs a name");
@@ -121,7 +122,8 @@ QString validatePinch(const QJsonObject& s) {
 
 QString validateDevice(const QJsonObject& d) {
   if (d.contains("sms") && !d["sms"].isString()) return QStringLiteral("device sms must be a text");
-  if (d.contains("captured") && !d["captured"].isBool()) return QStringLiteral("device captured must be true or false");
+  if (d.contains("captured") && !d["captured"].isBool())
+    return QStringLiteral("device captured must be true or false");
   QJsonObject profile = d;
   profile.remove("sms");
   DeviceProfile probe;
@@ -137,19 +139,24 @@ QString validateArgument(const QString& verb, const QJsonValue& v) {
     return v.toString().isEmpty() ? needsName : QString();
   if (verb == "expectScene") {
     if (v.toString().isEmpty()) return QStringLiteral("expectScene needs a scene name");
-    return isSceneName(v.toString()) ? QString() : QStringLiteral("no scene is called '%1'").arg(v.toString());
+    return isSceneName(v.toString()) ? QString()
+                                     : QStringLiteral("no scene is called '%1'").arg(v.toString());
   }
   if (verb == "tapAt") return isPoint(v) ? QString() : QStringLiteral("tapAt needs [x, y]");
-  if (verb == "swipe") return v.isObject() ? validateSwipe(v.toObject()) : QStringLiteral("swipe needs an object");
-  if (verb == "pinch") return v.isObject() ? validatePinch(v.toObject()) : QStringLiteral("pinch needs an object");
-  if (verb == "type") return v.isString() && !v.toString().isEmpty() ? QString() : QStringLiteral("type needs a text");
+  if (verb == "swipe")
+    return v.isObject() ? validateSwipe(v.toObject()) : QStringLiteral("swipe needs an object");
+  if (verb == "pinch")
+    return v.isObject() ? validatePinch(v.toObject()) : QStringLiteral("pinch needs an object");
+  if (verb == "type")
+    return v.isString() && !v.toString().isEmpty() ? QString() : QStringLiteral("type needs a text");
   if (verb == "key") {
     const QString k = v.toString();
     return k == "back" || k == "enter" || k == "backspace"
                ? QString()
                : QStringLiteral("key must be \"back\", \"enter\" or \"backspace\"");
   }
-  if (verb == "wait") return isNonNegative(v) ? QString() : QStringLiteral("wait needs milliseconds (0 or more)");
+  if (verb == "wait")
+    return isNonNegative(v) ? QString() : QStringLiteral("wait needs milliseconds (0 or more)");
   if (verb == "clock") {
     const QJsonObject c = v.toObject();
     return v.isObject() && c.size() == 1 && isNonNegative(c["advanceSeconds"])
@@ -160,7 +167,8 @@ QString validateArgument(const QString& verb, const QJsonValue& v) {
     return v.toString() == "background" || v.toString() == "return"
                ? QString()
                : QStringLiteral("lifecycle must be \"background\" or \"return\"");
-  if (verb == "device") return v.isObject() ? validateDevice(v.toObject()) : QStringLiteral("device needs an object");
+  if (verb == "device")
+    return v.isObject() ? validateDevice(v.toObject()) : QStringLiteral("device needs an object");
   if (verb == "screenshot" || verb == "dump")
     return v.toString().isEmpty() ? QStringLiteral("%1 needs a file name").arg(verb) : QString();
   if (verb == "quit") return v == QJsonValue(true) ? QString() : QStringLiteral("quit must be true");
@@ -184,7 +192,8 @@ QJsonObject dumpItem(const AccessibleTree::Node& n) {
 // dialog item in the canvas layers.
 QJsonArray overlays(QQuickWindow* window) {
   QJsonArray out;
-  for (const char* layerName : {"ModalLayer", "LoadingLayer", "MenuLayer", "PopupLayer", "ShortMessageLayer", "LogLayer"}) {
+  for (const char* layerName :
+       {"ModalLayer", "LoadingLayer", "MenuLayer", "PopupLayer", "ShortMessageLayer", "LogLayer"}) {
     auto* layer = window->findChild<QQuickItem*>(QLatin1String(layerName));
     if (!layer) continue;
     for (QQuickItem* item : layer->childItems()) {
@@ -270,7 +279,8 @@ QString FlowRunner::Validate(const QJsonValue& value) {
   }
   for (auto it = step.begin(); it != step.end(); ++it) {
     if (it.key() == QLatin1String(verb->name)) continue;
-    if (!verb->extras.contains(it.key())) return QStringLiteral("%1 has no setting '%2'").arg(verb->name, it.key());
+    if (!verb->extras.contains(it.key()))
+      return QStringLiteral("%1 has no setting '%2'").arg(verb->name, it.key());
   }
   if (step.contains("index") && !(step["index"].isDouble() && step["index"].toDouble() >= 0 &&
                                   step["index"].toDouble() == std::floor(step["index"].toDouble())))
@@ -339,7 +349,11 @@ void FlowRunner::onFrame(qint64 nowMs) {
                                : QStringLiteral("flow: %1").arg(lastWhy_);
         std::fprintf(stderr, "tessera: %s\n", failure_.toUtf8().constData());
         std::fflush(stderr);
-        writeLog({{"index", index_}, {"verb", QString()}, {"ok", false}, {"ms", 0}, {"scene", sceneName()},
+        writeLog({{"index", index_},
+                  {"verb", QString()},
+                  {"ok", false},
+                  {"ms", 0},
+                  {"scene", sceneName()},
                   {"error", lastWhy_}});
         busy_ = false;
         finish(FailureExitCode);
@@ -491,11 +505,14 @@ FlowRunner::Poll FlowRunner::pollWait(qint64 nowMs) {
   if (verb_ == "expectScene") met = settled() && sceneName() == what;
   if (met) return Poll::Done;
   if (elapsed < timeout) return Poll::Pending;
-  if (verb_ == "waitFor") lastWhy_ = QStringLiteral("no item named \"%1\" appeared within %2 ms").arg(what).arg(timeout);
-  if (verb_ == "waitGone") lastWhy_ = QStringLiteral("the item named \"%1\" was still shown after %2 ms").arg(what).arg(timeout);
+  if (verb_ == "waitFor")
+    lastWhy_ = QStringLiteral("no item named \"%1\" appeared within %2 ms").arg(what).arg(timeout);
+  if (verb_ == "waitGone")
+    lastWhy_ = QStringLiteral("the item named \"%1\" was still shown after %2 ms").arg(what).arg(timeout);
   if (verb_ == "expectScene")
     lastWhy_ = QStringLiteral("the scene is %1%2, not %3, after %4 ms")
-                   .arg(sceneName(), ScreenController::SceneChanging ? QStringLiteral(" (changing)") : QString(), what)
+                   .arg(sceneName(),
+                        ScreenController::SceneChanging ? QStringLiteral(" (changing)") : QString(), what)
                    .arg(timeout);
   return Poll::Failed;
 }
@@ -557,7 +574,8 @@ FlowRunner::Poll FlowRunner::pollStroke(qint64 nowMs) {
       lastWhy_ = why + QStringLiteral(" within %1 ms").arg(timeout);
       return Poll::Failed;
     }
-    for (int i = 0; i < touch_->from.size(); ++i) touch_->sequence.press(i, touch_->from[i].toPoint(), window);
+    for (int i = 0; i < touch_->from.size(); ++i)
+      touch_->sequence.press(i, touch_->from[i].toPoint(), window);
     touch_->sequence.commit(false);
     touch_->pressed = true;
     phase_ = 1;
@@ -648,7 +666,8 @@ bool FlowRunner::runInstant(QString* why) {
     const QString sms = d.take("sms").toString();
     const bool hasSms = arg.toObject().contains("sms");
     DeviceProfile profile = desktop->profile();
-    if (!DeviceProfile::FromJson(QJsonDocument(d).toJson(QJsonDocument::Compact), &profile, why)) return false;
+    if (!DeviceProfile::FromJson(QJsonDocument(d).toJson(QJsonDocument::Compact), &profile, why))
+      return false;
     desktop->setProfile(profile);
     if (d.contains("captured")) plugin->setCaptured(d["captured"].toBool());
     if (hasSms) {

@@ -119,11 +119,11 @@ void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {
     count = std::max(1, mine);
   }
   ticketCountText = QString::number(count) + QStringLiteral("枚");
-  spokenName = SpokenName(title,
-                          period_ ? monthDay(t.PerformanceStartDate()) + QStringLiteral("〜") +
-                                        monthDay(t.PerformanceEndDate())
-                                  : monthDay(t.PerformanceDate()),
-                          place, count);
+  spokenName = SpokenName(
+      title,
+      period_ ? monthDay(t.PerformanceStartDate()) + QStringLiteral("〜") + monthDay(t.PerformanceEndDate())
+              : monthDay(t.PerformanceDate()),
+      place, count);
 
   if (!t.Used) setHighlights(t);
 

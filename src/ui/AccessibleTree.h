@@ -18,8 +18,8 @@ namespace AccessibleTree {
 struct Node {
   QPointer<QQuickItem> item;
   QString name;
-  QString role;  // the QAccessible::Role name: "Button", "StaticText", "EditableText" ...
-  QString text;  // the value of an editable text, empty otherwise
+  QString role;       // the QAccessible::Role name: "Button", "StaticText", "EditableText" ...
+  QString text;       // the value of an editable text, empty otherwise
   QRectF box;         // window pixels
   QRectF visibleBox;  // the part of box on screen (inside the window and clipping ancestors)
   bool enabled = true;

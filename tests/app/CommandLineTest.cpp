@@ -54,6 +54,21 @@ TEST(CommandLine, DevelopmentOptionsOnlyInDevelopmentBuilds) {
   }
 }
 
+TEST(CommandLine, FlowOptionsAreDevelopmentOptions) {
+  const auto r = ParseCommandLine(
+      {"--flow", "top.json", "--flow-log=log.jsonl", "--dev-signin", "09012345678"});
+  EXPECT_EQ(r.ok, BuildSettings::DevOptions);
+  EXPECT_EQ(CommandLineHelp().contains("--flow"), BuildSettings::DevOptions);
+  EXPECT_EQ(CommandLineHelp().contains("--dev-signin"), BuildSettings::DevOptions);
+  if (!BuildSettings::DevOptions) return;
+  EXPECT_EQ(r.options.flow, "top.json");
+  EXPECT_EQ(r.options.flowLog, "log.jsonl");
+  EXPECT_EQ(r.options.devSignIn, "09012345678");
+  // The holder is a phone number, nothing else.
+  for (const char* tel : {"090-1234-5678", "0901234567x", "123", "090123456789"})
+    EXPECT_FALSE(ParseCommandLine({"--dev-signin", tel}).ok) << tel;
+}
+
 #include <QProcess>
 #include <QTemporaryDir>
 

@@ -23,6 +23,7 @@
 #include "core/ScreenInfoScroll.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
+#include "support/DialogFamilies.h"
 #include "support/ManualClock.h"
 #include "support/SceneHarness.h"
 
@@ -143,27 +144,9 @@ class DialogSceneTest : public testing::Test {
   QStringList logLines;
 };
 
-const QString kTitle = QStringLiteral("チケットの分配");
 const QString kMessage = QStringLiteral(
     "同行者へチケットを分配します。分配したチケットは、受け取り前であれば取り消すことができます。");
-const QString kLongMessage = QStringLiteral(
-    "この公演は入場時にお客様情報の確認を行います。ご登録の氏名・生年月日と、ご本人確認書類の記載が一致しない"
-    "場合は"
-    "入場をお断りすることがあります。\n\n登録内容に誤りがある場合は、入場前に必ず修正してください。修正は公演"
-    "日の前日"
-    "まで行えます。当日は会場が混雑しますので、時間に余裕をもってお越しください。\n\n同行者の方も同様に確認を"
-    "行います"
-    "。同行者へ分配したチケットは、同行者ご本人の端末でのみ表示できます。");
-
-struct Family {
-  const char* name;
-  std::function<PopupOverlay*(PopupStack&)> show;
-};
-
-// The case prints as its name, so test names are the same in every run.
-void PrintTo(const Family& f, std::ostream* os) {
-  *os << f.name;
-}
+using Family = DialogFamily;
 
 class DialogFamilies : public DialogSceneTest, public testing::WithParamInterface<Family> {};
 
@@ -176,87 +159,8 @@ TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {
   Screenshot(QString::fromLatin1(GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popup, DialogFamilies,
-    testing::Values(
-        Family{"info_one_button",
-               [](PopupStack& s) {
-                 // Inside the login scenes dialogs carry the holder's AID at their foot.
-                 s.services.popupFooterAid = [] { return QStringLiteral("AID : 20261223-0001-7788"); };
-                 return s.ShowInfoScreen(QStringLiteral("お知らせ"),
-                                         QStringLiteral("チケット情報を更新しました。"),
-                                         ScreenInfo::ONE_AND_CLOSE, {}, {}, true, {}, QStringLiteral("OK"));
-               }},
-        Family{"info_one_button_code",
-               [](PopupStack& s) {
-                 return s.ShowInfoScreen(QStringLiteral("電話番号を取得できません"),
-                                         QStringLiteral("SIMカードが挿入されているかご確認ください。"),
-                                         ScreenInfo::ONE_AND_NO_CLOSE, {}, {}, true, QStringLiteral("s-311"),
-                                         QStringLiteral("設定を開く"));
-               }},
-        Family{"info_two_button",
-               [](PopupStack& s) {
-                 return s.ShowInfoTwoBtnScreen(kTitle, kMessage, ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true,
-                                               {}, QStringLiteral("分配する"), QStringLiteral("キャンセル"));
-               }},
-        Family{"info_two_button_large",
-               [](PopupStack& s) {
-                 return s.ShowInfoTwoBtnScreen(QStringLiteral("入場前のご確認"), kLongMessage,
-                                               ScreenInfo::TWO_AND_NO_CLOSE, {}, {}, {}, true, {},
-                                               QStringLiteral("確認して入場画面へ進む"),
-                                               QStringLiteral("あとで確認する"), true);
-               }},
-        Family{"info_two_button_large_scrolling",
-               [](PopupStack& s) {
-                 return s.ShowInfoTwoBtnScreen(
-                     QStringLiteral("公演からのお知らせ"), kLongMessage + "\n\n" + kLongMessage,
-                     ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true, {}, QStringLiteral("確認しました"),
-                     QStringLiteral("閉じる"), true);
-               }},
-        Family{"info_three_button",
-               [](PopupStack& s) {
-                 return s.ShowInfoThreeBtnScreen(
-                     QStringLiteral("認証方法の選択"),
-                     QStringLiteral(
-                         "電話番号の認証方法を選んでください。SMSが届かない場合は電話発信で認証できます。"),
-                     ScreenInfo::THREE_AND_CLOSE, {}, {}, {}, {}, 8, {}, QStringLiteral("SMSで認証する"),
-                     QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
-               }},
-        Family{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
-        Family{"error_auth", [](PopupStack& s) { return s.ShowErrorScreen(311); }},
-        Family{"error_server_markup",
-               [](PopupStack& s) {
-                 s.services.serverErrorText = [](int) -> std::optional<QString> {
-                   return QStringLiteral("<b>メンテナンス中</b><br>しばらくしてから再度お試しください。");
-                 };
-                 return s.ShowErrorScreen(9001);
-               }},
-        Family{"error_list",
-               [](PopupStack& s) {
-                 s.services.serverErrorText = [](int c) -> std::optional<QString> {
-                   if (c >= 359 && c <= 366) return PopupStack::DefaultErrorMessageText(c);
-                   return std::nullopt;
-                 };
-                 return s.ShowErrorScreen(357, false, {}, {359, 361, 363, 365});
-               }},
-        Family{"version_notice",
-               [](PopupStack& s) {
-                 return s.ShowNewVersionScreen(
-                     QStringLiteral("アップデートのお知らせ"),
-                     QStringLiteral(
-                         "新しいバージョンが公開されています。ストアから最新版に更新してください。"),
-                     2);
-               }},
-        Family{"scrolling_text",
-               [](PopupStack& s) {
-                 QString body;
-                 for (int i = 1; i <= 30; ++i)
-                   body +=
-                       QStringLiteral("第%1条　本規約は、電子チケットの利用に関する条件を定めるものです。\n")
-                           .arg(i);
-                 return s.ShowInfoScrollScreen(QStringLiteral("利用規約"), body);
-               }}),
-    [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Popup, DialogFamilies, testing::ValuesIn(DialogFamily::All()),
+                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogSceneTest, TapOnTheRenderedPrimaryButtonReachesTheDialogOnce) {
   int runs = 0;

@@ -72,7 +72,11 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
       missing << QStringLiteral("%1: scene %2, not %3")
                      .arg(it.key(), dump.value("scene").toString(), want.value("scene").toString());
     if (want.contains("overlays") && dump.value("overlays") != want.value("overlays"))
-      missing << QStringLiteral("%1: overlays %2").arg(it.key(), QString::fromUtf8(QJsonDocument(dump.value("overlays").toArray()).toJson(QJsonDocument::Compact)));
+      missing << QStringLiteral("%1: overlays %2")
+                     .arg(
+                         it.key(),
+                         QString::fromUtf8(
+                             QJsonDocument(dump.value("overlays").toArray()).toJson(QJsonDocument::Compact)));
     const QJsonArray items = dump.value("items").toArray();
     for (const auto& w : want.value("items").toArray()) {
       const QJsonObject rule = w.toObject();
@@ -87,7 +91,12 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
         const int x = item.value("x").toInt(), y = item.value("y").toInt();
         const int w2 = item.value("w").toInt(), h = item.value("h").toInt();
         if (w2 <= 0 || h <= 0 || x + w2 <= 0 || y + h <= 0 || x >= 390 || y >= 844) {
-          missing << QStringLiteral("%1: \"%2\" has the box %3,%4 %5x%6").arg(it.key(), name).arg(x).arg(y).arg(w2).arg(h);
+          missing << QStringLiteral("%1: \"%2\" has the box %3,%4 %5x%6")
+                         .arg(it.key(), name)
+                         .arg(x)
+                         .arg(y)
+                         .arg(w2)
+                         .arg(h);
           continue;
         }
         ++found;
@@ -119,9 +128,9 @@ bool DevServerProcess::Start(const QString& stateDir, const QStringList& extraAr
   process_ = std::make_unique<QProcess>();
   process_->setProcessEnvironment(appEnvironment(stateDir));
   process_->setProcessChannelMode(QProcess::MergedChannels);
-  process_->start(QStringLiteral(TESSERA_DEVSERVER_BINARY),
-                  QStringList{"--port", "0", "--state", QDir(stateDir).filePath("state.json"), "--sample"} +
-                      extraArgs);
+  process_->start(
+      QStringLiteral(TESSERA_DEVSERVER_BINARY),
+      QStringList{"--port", "0", "--state", QDir(stateDir).filePath("state.json"), "--sample"} + extraArgs);
   QElapsedTimer elapsed;
   elapsed.start();
   static const QRegularExpression caLine(QStringLiteral("CA certificate: (\\S+)"));
@@ -160,8 +169,9 @@ FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dat
     return run;
   }
   const QString log = QDir(run.workDir).filePath(QStringLiteral("flow-log.jsonl"));
-  QStringList args{"--server", server.url(), "--ca-cert", server.caCert(), "--data-dir", run.dataDir,
-                   "--flow", QFileInfo(flowFile).absoluteFilePath(), "--flow-log", log};
+  QStringList args{"--server",   server.url(), "--ca-cert", server.caCert(),
+                   "--data-dir", run.dataDir,  "--flow",    QFileInfo(flowFile).absoluteFilePath(),
+                   "--flow-log", log};
   if (!header.signIn.isEmpty()) args << "--dev-signin" << header.signIn;
   args << header.appArgs;
 

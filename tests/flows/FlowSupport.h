@@ -53,9 +53,9 @@ struct FlowRun {
   int exitCode = -1;
   bool finished = false;  // false: killed after the bound
   QString stderrText;
-  QString logText;      // the --flow-log lines
-  QString workDir;      // the app's working folder
-  QString dataDir;      // the app's --data-dir
+  QString logText;  // the --flow-log lines
+  QString workDir;  // the app's working folder
+  QString dataDir;  // the app's --data-dir
   QString serverOutput;
   QStringList qmlWarnings;  // stderr lines naming a QML file
 };

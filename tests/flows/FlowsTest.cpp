@@ -89,17 +89,21 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
       {"unreadable JSON", R"([{"expectScene": "Top"},)", "^tessera: flow: the flow file .* is not JSON"},
       {"unknown verb", signedIn + R"([{"expectScene": "Top"}, {"tapp": "メニュー"}]})",
        "^tessera: flow step 1: unknown verb 'tapp'$"},
-      {"a step without its name", signedIn + R"([{"expectScene": "Top"}, {"waitFor": "メニュー"}, {"tap": ""}]})",
+      {"a step without its name",
+       signedIn + R"([{"expectScene": "Top"}, {"waitFor": "メニュー"}, {"tap": ""}]})",
        "^tessera: flow step 2: tap needs a name"},
-      {"a name nobody has", signedIn + R"([{"expectScene": "Top"}, {"tap": "存在しないボタン", "timeout": 300}]})",
+      {"a name nobody has",
+       signedIn + R"([{"expectScene": "Top"}, {"tap": "存在しないボタン", "timeout": 300}]})",
        "^tessera: flow step 1 \\(tap\\): no visible, enabled item named \"存在しないボタン\" within 300 ms$"},
-      {"a step that times out", signedIn + R"([{"waitFor": "メニュー"}, {"expectScene": "Detail", "timeout": 300}]})",
+      {"a step that times out",
+       signedIn + R"([{"waitFor": "メニュー"}, {"expectScene": "Detail", "timeout": 300}]})",
        "^tessera: flow step 1 \\(expectScene\\): the scene is Top, not Detail, after 300 ms$"},
   };
   // The folder a passing flow leaves, to compare with.
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const QString normal = WriteFile(root.path(), "normal.json", signedIn + R"([{"expectScene": "Top"}, {"quit": true}]})");
+  const QString normal =
+      WriteFile(root.path(), "normal.json", signedIn + R"([{"expectScene": "Top"}, {"quit": true}]})");
   const FlowRun reference = RunFlow(normal, root.filePath("normal"));
   ASSERT_EQ(reference.exitCode, 0) << describe(reference).toStdString();
   const QStringList normalFiles = FilesUnder(reference.dataDir);
@@ -113,7 +117,8 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
     EXPECT_EQ(run.exitCode, 3) << describe(run).toStdString();
     const QStringList lines = flowLines(run.stderrText);
     ASSERT_EQ(lines.size(), 1) << describe(run).toStdString();
-    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.line)).match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.line)).match(lines[0]).hasMatch())
+        << lines[0].toStdString();
     // The data folder holds what a normal quit leaves, and the next start reads it.
     if (QByteArray(c.what) != "unreadable JSON") {  // signed out: the start stores less
       EXPECT_EQ(FilesUnder(run.dataDir), normalFiles);
@@ -121,6 +126,7 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
     const FlowRun again = RunFlow(normal, dir + "/again", run.dataDir);
     EXPECT_EQ(again.exitCode, 0) << describe(again).toStdString();
     for (const QString& f : FilesUnder(run.dataDir))
-      EXPECT_FALSE(f.contains(QLatin1String(".unreadable-")) || f.contains(QLatin1String(".tmp-"))) << f.toStdString();
+      EXPECT_FALSE(f.contains(QLatin1String(".unreadable-")) || f.contains(QLatin1String(".tmp-")))
+          << f.toStdString();
   }
 }

@@ -245,3 +245,39 @@ TEST_F(PerformanceCell, TapDuringASceneChangeKeepsTheCurrentTicket) {
   cell->Click();
   EXPECT_EQ(AppInfo::instance().CurrentTicket, cell->Ticket);
 }
+
+TEST_F(PerformanceCell, SpokenNameSaysTitleDayVenueAndTheHoldersTicketCount) {
+  auto withCompanions = Standard("A", 2);
+  withCompanions->invitation = {Companion(), Companion(kFriend)};
+  auto handedToMe = Standard("B", 0);
+  handedToMe->reservation_user_tell = kFriend;
+  handedToMe->invitation = {Companion(kMe), Companion(QStringLiteral("07000000000"))};
+  auto noVenue = Standard("C", 1);
+  noVenue->place_name.clear();
+  struct Case {
+    APIRecords::TicketPtr ticket;
+    const char* name;
+  };
+  const Case cases[] = {
+      {withCompanions, "公演 A、12月25日、東京ドーム、チケット3枚"},
+      {handedToMe, "公演 B、12月23日、東京ドーム、チケット1枚"},
+      {Period("P", -1, 3), "展覧会 P、12月22日〜12月26日、美術館、チケット1枚"},
+      {noVenue, "公演 C、12月24日、チケット1枚"},
+  };
+  for (const Case& c : cases) {
+    auto cell = cellFor(c.ticket);
+    EXPECT_EQ(cell->spokenName, QString::fromUtf8(c.name));
+  }
+}
+
+TEST_F(PerformanceCell, SpokenDetailCarriesTheWarningsShown) {
+  auto toHandOutAndOnResale = Standard("A", 2);
+  toHandOutAndOnResale->invitation_flag = 1;
+  toHandOutAndOnResale->admission_type = 1;
+  toHandOutAndOnResale->status = 6;
+  toHandOutAndOnResale->invitation = {Companion()};
+  auto cell = cellFor(toHandOutAndOnResale);
+  ASSERT_TRUE(cell->warning0Visible && cell->warning1Visible);
+  EXPECT_EQ(cell->spokenDetail, text("TopWarningDistribution") + QStringLiteral("、") + text("TopWarningResale"));
+  EXPECT_TRUE(cellFor(Standard("B", 2))->spokenDetail.isEmpty());
+}

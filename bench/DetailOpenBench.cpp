@@ -1,0 +1,178 @@
+// The detail screen of one reservation with N tickets (the buyer's seat and
+// N - 1 companion seats in mixed states), in the application window
+// offscreen at 390 x 844:
+//   BM_DetailOpen/N        from the tap (the scene change to Detail) to the
+//                          first frame drawn: the panel, its layout, the
+//                          header, the rows and the first render;
+//   BM_DetailFrameFloor/N  one frame of the opened screen with nothing
+//                          changed (the floor of the above).
+// Both are main-thread work (the offscreen build renders with the software
+// renderer on the main thread); the frame budget is 16.7 ms at 60 Hz.
+#include <benchmark/benchmark.h>
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/PopupStack.h"
+#include "core/ScreenController.h"
+#include "core/TimeSource.h"
+#include "entrance/EntranceTypes.h"
+#include "store/AppInfo.h"
+#include "tickets/ScreenTop.h"
+#include "tickets/TicketsTypes.h"
+
+namespace {
+
+const QString kMe = QStringLiteral("09012345678");
+
+APIRecords::TicketPtr makeReservation(int n) {
+  auto t = std::make_shared<APIRecords::ResponseTicket>();
+  const QDate today = QDate::currentDate();
+  t->reservation_no = QStringLiteral("G0001");
+  t->performance_type = QStringLiteral("0");
+  t->performance_day = today.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+  t->performance_name = QStringLiteral("テッセラ ライブツアー 2026 団体公演");
+  t->place_name = QStringLiteral("東京ガーデンホール");
+  t->open_time = QStringLiteral("17:00");
+  t->start_time = QStringLiteral("18:00");
+  t->reservation_user_tell = kMe;
+  t->reservation_user_name = QStringLiteral("山田 太郎");
+  t->admission_type = 2;
+  t->invitation_flag = 1;
+  t->seat_partition = QStringLiteral("1");
+  t->seat_type_name = QStringLiteral("S席");
+  t->ticket_type_name = QStringLiteral("一般");
+  t->gate = QStringLiteral("東ゲート");
+  t->seat_area = QStringLiteral("1階 A列");
+  t->seat_no = QStringLiteral("1番");
+  t->price = 8800;
+  t->price_displayed_flag = 1;
+  t->ticket_bar_color = QStringLiteral("#3A7BD5");
+  for (int i = 1; i < n; ++i) {
+    auto inv = std::make_shared<APIRecords::ResponseInvitation>();
+    inv->invitation_reservation_no = QStringLiteral("G0001-%1").arg(i);
+    inv->seat_type_name = QStringLiteral("S席");
+    inv->ticket_type_name = QStringLiteral("一般");
+    inv->gate = QStringLiteral("東ゲート");
+    inv->seat_area = QStringLiteral("1階 A列");
+    inv->seat_no = QStringLiteral("%1番").arg(i + 1);
+    inv->price = 8800;
+    if (i % 3 == 1) {
+      const QString tel = QStringLiteral("080%1").arg(10000000 + i);
+      inv->invitation_user_tell = tel;
+      APIRecords::ResponseFellow f;
+      f.fellow_user_tell = tel;
+      f.fellow_user_name = QStringLiteral("同行者 %1").arg(i);
+      f.fellow_user_status = 1 + i % 2;
+      f.invitation_reservation_no = inv->invitation_reservation_no;
+      t->fellow << f;
+    }
+    if (i % 5 == 0) inv->ticket_info = QStringLiteral("再入場はできません。");
+    t->invitation << inv;
+  }
+  return t;
+}
+
+// The application window with the scene controller on a hand-stepped clock,
+// showing Top; open() changes to the detail scene as a tap does.
+class DetailBench {
+ public:
+  explicit DetailBench(int n) : clock_(QDateTime::currentDateTime()) {
+    TimeSource::install(&clock_);
+    RegisterTicketTypes();
+    RegisterEntranceTypes();
+    AppInfo::Unload();
+    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
+    auto& info = AppInfo::instance();
+    info.LoginTel = kMe;
+    info.SessionId = QStringLiteral("bench");
+    info.IsDisplayedDetailHint = true;
+    ticket_ = makeReservation(n);
+    info.AvailableTickets = {ticket_};
+    ScreenTop::ResetStaticVar();
+    ScreenTop::AppAtStart = false;
+    controller_ = std::make_unique<ScreenController>();
+    PopupStack::Install(*controller_);
+    controller_->ops.StoredSessionId = [] { return QStringLiteral("bench"); };
+    controller_->ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
+    engine_.load(QUrl(QStringLiteral("qrc:/qml/app/Main.qml")));
+    window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().value(0));
+    if (!window_) return;
+    window_->resize(390, 844);
+    controller_->AttachCanvas(window_, &engine_,
+                              window_->findChild<QQuickItem*>(QStringLiteral("SceneParent")));
+    controller_->Start();
+    frames(10);
+  }
+  ~DetailBench() {
+    controller_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AppInfo::Unload();
+    TimeSource::install(nullptr);
+  }
+  bool ok() const { return window_ != nullptr; }
+
+  void frame() {
+    clock_.advance(16);
+    window_->grabWindow();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // The tap: the ticket becomes current and the detail scene comes in.
+  void open() {
+    AppInfo::instance().CurrentTicket = ticket_;
+    controller_->ChangeScene(MarouScene::Detail, false, true, true);
+    frame();
+  }
+  // Back to Top and let the slide finish (not measured).
+  void back() {
+    frames(40);
+    controller_->BackScene(false);
+    frames(40);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  ManualTimeSource clock_;
+  QQmlApplicationEngine engine_;
+  std::unique_ptr<ScreenController> controller_;
+  QQuickWindow* window_ = nullptr;
+  APIRecords::TicketPtr ticket_;
+};
+
+void BM_DetailOpen(benchmark::State& state) {
+  DetailBench bench(int(state.range(0)));
+  if (!bench.ok()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  for (auto _ : state) {
+    bench.open();
+    state.PauseTiming();
+    bench.back();
+    state.ResumeTiming();
+  }
+  state.counters["tickets"] = double(state.range(0));
+}
+
+void BM_DetailFrameFloor(benchmark::State& state) {
+  DetailBench bench(int(state.range(0)));
+  if (!bench.ok()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  bench.open();
+  bench.frames(40);
+  for (auto _ : state) bench.frame();
+}
+
+}  // namespace
+
+BENCHMARK(BM_DetailOpen)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailFrameFloor)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,325 @@
+#include "tickets/ScreenDetail.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+
+#include "core/LanguageContoller.h"
+#include "core/PinoDateTime.h"
+#include "core/PinoEnums.h"
+#include "core/PinoExtensions.h"
+#include "core/ScreenController.h"
+#include "core/ServerClock.h"
+#include "core/TimeSource.h"
+#include "core/Tween.h"
+#include "platform/AppLifecycle.h"
+#include "store/AppInfo.h"
+#include "tickets/TicketHeader.h"
+#include "tickets/TopCalls.h"
+
+namespace {
+
+constexpr int kOk = int(PinoEnums::APIStatus::Valid);
+QPointer<ScreenDetail> g_instance;
+
+void debugLog(const QString& line) {
+  TopCalls::DebugLog(line);
+}
+
+}  // namespace
+
+std::function<void(const QList<PickerEntry>&, bool, std::function<void(const PickerEntry&)>)>
+    ScreenDetail::showPicker;
+std::function<bool()> ScreenDetail::addressBookReady;
+std::function<QList<PickerEntry>()> ScreenDetail::addressBookEntries;
+
+// ------------------------------------------------------------ people list
+
+TicketPeopleDetail::TicketPeopleDetail(QObject* parent) : TicketPeople(parent) {
+  IsDetailScreen = true;
+}
+
+void TicketPeopleDetail::StartJob() {
+  const auto t = Ticket();
+  IsApplicant = t && t->reservation_user_tell == AppInfo::instance().LoginTel;
+  IsDetailScreen = true;
+  ResaleButtonVisible = false;
+  if (t && TopCalls::ResaleEnablilityStart(*t)) ResaleButtonVisible = true;
+  Q_EMIT resaleChanged();
+}
+
+void TicketPeopleDetail::deleteTicket(TicketPerson* row) {
+  RemoveRow(row);
+  SelectionText = CountText(QString::number(count()));
+  Q_EMIT selectionChanged();
+}
+
+QString TicketPeopleDetail::resaleTitle() {
+  return LanguageContoller::Get(QStringLiteral("TopOptionBtnTilte2"));
+}
+
+void TicketPeopleDetail::ResaleTap() {
+  debugLog(QStringLiteral("Tap ResaleButton"));
+}
+
+// ------------------------------------------------------------------ screen
+
+ScreenDetail::ScreenDetail(QQuickItem* parent) : MarouScreen(parent), TPeople_(this) {
+  Instanced1stCheatCheck = true;
+  g_instance = this;
+  move_ = new Tween(this);
+  connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, this,
+          &ScreenDetail::OnApplicationPause);
+}
+
+ScreenDetail::~ScreenDetail() {
+  if (g_instance == this) g_instance = nullptr;
+  // The layout goes first: its delegates bind to the rows, which die with
+  // the people list right after this.
+  const QList<QQuickItem*> layout = childItems();
+  for (QQuickItem* item : layout) delete item;
+}
+
+ScreenDetail* ScreenDetail::instance() {
+  return g_instance;
+}
+
+void ScreenDetail::componentComplete() {
+  MarouScreen::componentComplete();
+  frameConn_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this](qint64) { OnFrame(); });
+  if (isVisible()) FirstStart();
+}
+
+void ScreenDetail::itemChange(ItemChange change, const ItemChangeData& data) {
+  MarouScreen::itemChange(change, data);
+  if (change != ItemVisibleHasChanged || !data.boolValue || !isComponentComplete()) return;
+  if (!started_) {
+    FirstStart();
+    return;
+  }
+  if (!Instanced1stCheatCheck) CheckSeatScheduleOrNot(true);
+  if (THeader) THeader->ScriptLayoutOnly();
+}
+
+void ScreenDetail::FirstStart() {
+  if (started_) return;
+  started_ = true;
+  TPeople_.StartJob();
+  // What is stored shows at once; the rows are redrawn after the upload.
+  ReList();
+  QPointer<ScreenDetail> self(this);
+  TopCalls::OfflineProcess([self](int) {
+    TopCalls::HideLoadingScreen();
+    if (!self) return;
+    auto& sc = ScreenController::instance();
+    if (AppInfo::instance().CurrentTicket && sc.ops.DownloadCurrentCompletionImage)
+      sc.ops.DownloadCurrentCompletionImage();
+    self->Instanced1stCheatCheck = false;
+    self->CheckSeatScheduleOrNot(false);
+    self->ReList();
+    Q_EMIT self->firstRefreshDone();
+  });
+}
+
+void ScreenDetail::ReList() {
+  TPeople_.ReList();
+  if (THeader) THeader->Layout();
+}
+
+void ScreenDetail::Reload(bool loadAvailable) {
+  const auto current = AppInfo::instance().CurrentTicket;
+  if (!current) return;
+  const QString kept = current->reservation_no;
+  const bool isUsed = !loadAvailable && current->Used;
+  QPointer<ScreenDetail> self(this);
+  ScreenController::instance().UpdateData(isUsed, [self, kept](int status) {
+    auto& sc = ScreenController::instance();
+    if (status == kOk) {
+      sc.BackWithReList = true;
+      if (!AppInfo::instance().FindTicket(kept)) {
+        sc.ChangeSceneByMenu(MarouScene::Top);
+        return;
+      }
+      if (!self) return;
+      self->CheckSeatScheduleOrNot(false);
+      self->ReLayout(kept);
+      return;
+    }
+    TopCalls::ShowErrorScreen(status, false, {});
+    if (self) self->CheckSeatScheduleOrNot(true);
+  });
+}
+
+void ScreenDetail::ReLayout(const QString& reservation_no) {
+  const auto& clock = ServerClock::instance();
+  debugLog(QStringLiteral("ServerDate: ") + PinoExtensions::ToServerPattern(clock.ServerTime()));
+  debugLog(QStringLiteral("EnteredDate: ") + AppInfo::instance().LastEnteredPerformanceTime);
+  const auto current = AppInfo::instance().CurrentTicket;
+  if (!current || current->reservation_no != reservation_no) {
+    ScreenController::instance().ChangeSceneByMenu(MarouScene::Top);
+    return;
+  }
+  TPeople_.ReList();
+  if (THeader) THeader->Layout();
+}
+
+void ScreenDetail::OnApplicationPause(bool paused) {
+  if (ScreenController::instance().CurrentScene() != MarouScene::Detail) return;
+  QPointer<ScreenDetail> self(this);
+  ScreenController::instance().ResumeReload(
+      paused,
+      [self] {
+        if (self) self->Reload(true);
+      },
+      [self] {
+        if (self) self->CheckSeatScheduleOrNot(true);
+      });
+}
+
+// ------------------------------------------------------------ seat publication
+
+// Sets the flag on the ticket that is stored now (found by its number), and on
+// the current ticket when a refresh has not re-pointed it yet.
+void ScreenDetail::seatShow(const QString& reservationNo) {
+  auto& info = AppInfo::instance();
+  if (auto stored = info.FindTicket(reservationNo)) stored->is_seat_schedule_show = true;
+  if (info.CurrentTicket && info.CurrentTicket->reservation_no == reservationNo)
+    info.CurrentTicket->is_seat_schedule_show = true;
+}
+
+void ScreenDetail::CheckSeatScheduleOrNot(bool doRelist) {
+  auto& clock = ServerClock::instance();
+  const auto t = AppInfo::instance().CurrentTicket;
+  if (clock.ShowingCheatTimePopup || !t) return;
+  if (t->seat_partition != QLatin1String("3") || t->is_seat_schedule_show) return;
+  CheckSeatScheduleTime = true;
+  const QString no = t->reservation_no;
+  const QDateTime schedule = t->SeatSchedule();
+  QPointer<ScreenDetail> self(this);
+  clock.TimeFairAndDo(
+      [self, no, schedule, doRelist] {
+        if (!self || schedule > PinoDateTime::Now()) return;
+        self->seatShow(no);
+        self->CheckSeatScheduleTime = false;
+        if (doRelist) self->ReList();
+      },
+      [self, schedule] {
+        if (self && schedule <= PinoDateTime::Now()) self->CheckSeatScheduleTime = false;
+      });
+}
+
+void ScreenDetail::OnFrame() {
+  const auto t = AppInfo::instance().CurrentTicket;
+  if (!t || !started_) return;
+  if (t->IsInAccident && t->AccidentEndDate.isValid() && PinoDateTime::Now() > t->AccidentEndDate) {
+    t->IsInAccident = false;
+    ReList();
+  }
+  if (!CheckSeatScheduleTime || ServerClock::instance().ShowingCheatTimePopup) return;
+  if (t->SeatSchedule() > PinoDateTime::Now()) return;
+  CheckSeatScheduleTime = false;
+  const QString no = t->reservation_no;
+  QPointer<ScreenDetail> self(this);
+  ServerClock::instance().TimeFairAndDo(
+      [self, no] {
+        if (!self) return;
+        self->seatShow(no);
+        self->ReList();
+      },
+      {});
+}
+
+// ------------------------------------------------------------ companion picker
+
+QList<PickerEntry> ScreenDetail::FellowPickerEntries(const APIRecords::ResponseTicket& t) {
+  QList<PickerEntry> out;
+  for (const auto& f : t.fellow)
+    if (f.fellow_user_tell != t.reservation_user_tell && f.fellow_user_status <= 0)
+      out.append({f.fellow_user_name + QStringLiteral("様"), f.fellow_user_tell});
+  return out;
+}
+
+void ScreenDetail::SetNameAndPhoneNum(const PickerEntry& entry,
+                                      const std::function<void(const QString&, const QString&)>& act) {
+  QString name = entry.name;
+  if (name.endsWith(QStringLiteral("様"))) name.chop(1);
+  if (act) act(name, entry.tel);
+}
+
+void ScreenDetail::ShowPhoneNumSelector(bool isFellow,
+                                        std::function<void(const QString&, const QString&)> act) {
+  auto chosen = [act](const PickerEntry& e) { SetNameAndPhoneNum(e, act); };
+  if (isFellow) {
+    const auto t = AppInfo::instance().CurrentTicket;
+    if (showPicker) showPicker(t ? FellowPickerEntries(*t) : QList<PickerEntry>{}, false, chosen);
+    return;
+  }
+  // The contacts come in once the address book is ready; checked once a frame.
+  if (pickerWait_) disconnect(pickerWait_);
+  pickerWait_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this, chosen](qint64) {
+    if (addressBookReady && !addressBookReady()) return;
+    disconnect(pickerWait_);
+    const QList<PickerEntry> entries = addressBookEntries ? addressBookEntries() : QList<PickerEntry>{};
+    if (showPicker) showPicker(entries, true, chosen);
+  });
+}
+
+void ScreenDetail::AndroidAddressBookStatus(const QString& status) {
+  debugLog(QStringLiteral("AddressBook: ") + status);
+}
+
+// ------------------------------------------------------------ editing a row
+
+void ScreenDetail::setEdit(bool input, double spacer) {
+  inputVisible_ = input;
+  spacerHeight_ = spacer;
+  Q_EMIT editChanged();
+}
+
+void ScreenDetail::moveScreen(double to) {
+  move_->start(offset_, to, MoveMs, QEasingCurve::OutQuad, [this](double v) {
+    offset_ = v;
+    Q_EMIT offsetChanged();
+  });
+}
+
+void ScreenDetail::scrollTo(double listY) {
+  if (!ScrollSizeObj) return;
+  const double origin = ScrollSizeObj->property("originY").toDouble();
+  ScrollSizeObj->setProperty("contentY", origin + listY);
+}
+
+void ScreenDetail::StartMoveTicketToScrollTop(TicketPerson* row, QObject* keyboard) {
+  Keyboard = keyboard;
+  EditedRow = row;
+  QQuickItem* rowItem = TPeople_.RowItem(row);
+  const double cellHeight = rowItem ? rowItem->property("ticketCellHeight").toDouble() : 0;
+  const double a = (rowItem ? std::abs(rowItem->y()) : 0) + cellHeight;
+  const double c = ScrollSizeObj ? ScrollSizeObj->height() : 0;
+  const double d = ScrollSizeObj ? ScrollSizeObj->property("contentHeight").toDouble() - spacerHeight_ : 0;
+  setEdit(true, c > d - a ? c - (d - a) : 0);
+  QPointer<ScreenDetail> self(this);
+  TimeSource::instance().after(0, this, [self, a] {
+    if (!self || !self->inputVisible_) return;
+    self->scrollTo(a);
+    self->moveScreen(self->header ? self->header->height() : 0);
+  });
+}
+
+void ScreenDetail::StopMoveTicketToScrollTop() {
+  Keyboard = nullptr;
+  EditedRow = nullptr;
+  setEdit(false, 0);
+  moveScreen(0);
+}
+
+void ScreenDetail::HideKeybord() {
+  if (Keyboard) {
+    // The system keyboard (QInputMethod, or an item with the same slot).
+    if (Keyboard->metaObject()->indexOfMethod("hide()") >= 0)
+      QMetaObject::invokeMethod(Keyboard, "hide");
+    else
+      debugLog(QStringLiteral("no Keyboard"));
+  }
+  StopMoveTicketToScrollTop();
+}

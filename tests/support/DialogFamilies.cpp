@@ -1,0 +1,116 @@
+#include "support/DialogFamilies.h"
+
+#include "core/PopupStack.h"
+#include "core/ScreenError.h"
+#include "core/ScreenInfo.h"
+#include "core/ScreenInfoScroll.h"
+#include "ui/OptionsScreen.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("チケットの分配");
+const QString kMessage = QStringLiteral(
+    "同行者へチケットを分配します。分配したチケットは、受け取り前であれば取り消すことができます。");
+const QString kLongMessage = QStringLiteral(
+    "この公演は入場時にお客様情報の確認を行います。ご登録の氏名・生年月日と、ご本人確認書類の記載が一致しない"
+    "場合は"
+    "入場をお断りすることがあります。\n\n登録内容に誤りがある場合は、入場前に必ず修正してください。修正は公演"
+    "日の前日"
+    "まで行えます。当日は会場が混雑しますので、時間に余裕をもってお越しください。\n\n同行者の方も同様に確認を"
+    "行います"
+    "。同行者へ分配したチケットは、同行者ご本人の端末でのみ表示できます。");
+
+}  // namespace
+
+const QList<DialogFamily>& DialogFamily::All() {
+  static const QList<DialogFamily> families{
+      DialogFamily{"info_one_button",
+                   [](PopupStack& s) {
+                     // Inside the login scenes dialogs carry the holder's AID at their foot.
+                     s.services.popupFooterAid = [] { return QStringLiteral("AID : 20261223-0001-7788"); };
+                     return s.ShowInfoScreen(
+                         QStringLiteral("お知らせ"), QStringLiteral("チケット情報を更新しました。"),
+                         ScreenInfo::ONE_AND_CLOSE, {}, {}, true, {}, QStringLiteral("OK"));
+                   }},
+      DialogFamily{"info_one_button_code",
+                   [](PopupStack& s) {
+                     return s.ShowInfoScreen(QStringLiteral("電話番号を取得できません"),
+                                             QStringLiteral("SIMカードが挿入されているかご確認ください。"),
+                                             ScreenInfo::ONE_AND_NO_CLOSE, {}, {}, true,
+                                             QStringLiteral("s-311"), QStringLiteral("設定を開く"));
+                   }},
+      DialogFamily{"info_two_button",
+                   [](PopupStack& s) {
+                     return s.ShowInfoTwoBtnScreen(kTitle, kMessage, ScreenInfo::TWO_AND_CLOSE, {}, {}, {},
+                                                   true, {}, QStringLiteral("分配する"),
+                                                   QStringLiteral("キャンセル"));
+                   }},
+      DialogFamily{"info_two_button_large",
+                   [](PopupStack& s) {
+                     return s.ShowInfoTwoBtnScreen(QStringLiteral("入場前のご確認"), kLongMessage,
+                                                   ScreenInfo::TWO_AND_NO_CLOSE, {}, {}, {}, true, {},
+                                                   QStringLiteral("確認して入場画面へ進む"),
+                                                   QStringLiteral("あとで確認する"), true);
+                   }},
+      DialogFamily{"info_two_button_large_scrolling",
+                   [](PopupStack& s) {
+                     return s.ShowInfoTwoBtnScreen(
+                         QStringLiteral("公演からのお知らせ"), kLongMessage + "\n\n" + kLongMessage,
+                         ScreenInfo::TWO_AND_CLOSE, {}, {}, {}, true, {}, QStringLiteral("確認しました"),
+                         QStringLiteral("閉じる"), true);
+                   }},
+      DialogFamily{
+          "info_three_button",
+          [](PopupStack& s) {
+            return s.ShowInfoThreeBtnScreen(
+                QStringLiteral("認証方法の選択"),
+                QStringLiteral(
+                    "電話番号の認証方法を選んでください。SMSが届かない場合は電話発信で認証できます。"),
+                ScreenInfo::THREE_AND_CLOSE, {}, {}, {}, {}, 8, {}, QStringLiteral("SMSで認証する"),
+                QStringLiteral("電話発信で認証する"), QStringLiteral("よくある質問を見る"));
+          }},
+      DialogFamily{"error", [](PopupStack& s) { return s.ShowErrorScreen(335); }},
+      DialogFamily{"error_auth", [](PopupStack& s) { return s.ShowErrorScreen(311); }},
+      DialogFamily{"error_server_markup",
+                   [](PopupStack& s) {
+                     s.services.serverErrorText = [](int) -> std::optional<QString> {
+                       return QStringLiteral("<b>メンテナンス中</b><br>しばらくしてから再度お試しください。");
+                     };
+                     return s.ShowErrorScreen(9001);
+                   }},
+      DialogFamily{"error_list",
+                   [](PopupStack& s) {
+                     s.services.serverErrorText = [](int c) -> std::optional<QString> {
+                       if (c >= 359 && c <= 366) return PopupStack::DefaultErrorMessageText(c);
+                       return std::nullopt;
+                     };
+                     return s.ShowErrorScreen(357, false, {}, {359, 361, 363, 365});
+                   }},
+      DialogFamily{
+          "version_notice",
+          [](PopupStack& s) {
+            return s.ShowNewVersionScreen(
+                QStringLiteral("アップデートのお知らせ"),
+                QStringLiteral("新しいバージョンが公開されています。ストアから最新版に更新してください。"),
+                2);
+          }},
+      DialogFamily{"scrolling_text",
+                   [](PopupStack& s) {
+                     QString body;
+                     for (int i = 1; i <= 30; ++i)
+                       body += QStringLiteral(
+                                   "第%1条　本規約は、電子チケットの利用に関する条件を定めるものです。\n")
+                                   .arg(i);
+                     return s.ShowInfoScrollScreen(QStringLiteral("利用規約"), body);
+                   }},
+      DialogFamily{"performance_options",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* options = s.CreatePopup<OptionsScreen>();
+                     s.AddPopupScreen(options, PinoEnums::PopupHierarchy::Default);
+                     options->Show(QStringLiteral("テッセラ公式アプリ"),
+                                   QStringLiteral("https://app.example.jp/"), true, true, true);
+                     return options;
+                   }},
+  };
+  return families;
+}

@@ -1,0 +1,233 @@
+// The detail scene with its layout in the application window (offscreen) and
+// the application's own wiring: it opens from Top with the header and the
+// rows, reveals a seat at its publication time when the device clock agrees
+// with the server's and keeps it hidden (with the clock warning) when it does
+// not, keeps an edited row above the keyboard, and survives a refresh in the
+// middle of an edit.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/AppWiring.h"
+#include "core/LanguageContoller.h"
+#include "core/PinoExtensions.h"
+#include "core/PopupStack.h"
+#include "entrance/EntranceTypes.h"
+#include "core/ServerClock.h"
+#include "platform/AppLifecycle.h"
+#include "platform/DeviceProfile.h"
+#include "store/AppInfo.h"
+#include "support/SceneHarness.h"
+#include "tickets/PeopleFixture.h"
+#include "tickets/ScreenDetail.h"
+#include "tickets/ScreenTop.h"
+#include "tickets/TicketsTypes.h"
+
+using namespace peoplefx;
+
+namespace {
+
+// The name a screen reader gets for a layout item.
+QString spokenName(QQuickItem* item) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+  return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+class DetailScene : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTicketTypes();
+    RegisterEntranceTypes();
+    AppInfo::Unload();
+    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
+    auto& info = AppInfo::instance();
+    info.LoginTel = kMe;
+    info.SessionId = QStringLiteral("s");
+    info.IsDisplayedDetailHint = true;
+    ticket_ = Reservation();
+    ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend),
+                           Companion(QStringLiteral("R0001-2"))};
+    ticket_->fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 2)};
+    info.AvailableTickets = {ticket_};
+    ScreenTop::ResetStaticVar();
+    ScreenTop::AppAtStart = false;
+    SceneHarness::Options options;
+    options.withWindow = true;
+    options.recordingScreens = false;
+    options.sessionId = QStringLiteral("s");
+    harness_ = std::make_unique<SceneHarness>(options);
+    AppWiring::Wire(harness_->sc(), DeviceProfile{});
+    // Nothing is queued and no server runs: the upload step answers at once.
+    harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
+    harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
+    ASSERT_NE(harness_->window(), nullptr);
+    harness_->Start();
+    harness_->Step(100);
+  }
+  void TearDown() override {
+    harness_.reset();
+    ScreenTop::ResetStaticVar();
+    AppInfo::Unload();
+  }
+  // The server's clock as the version answer would set it, `offsetMin` from the device's.
+  void serverClock(int offsetMin) {
+    harness_->sc().serverClock->SetServerTime(
+        PinoExtensions::ToServerPattern(clock().now().addSecs(qint64(offsetMin) * 60)));
+  }
+  // Opens the detail scene of the stored ticket as a tap on Top does.
+  ScreenDetail* open() {
+    AppInfo::instance().CurrentTicket = ticket_;
+    harness_->sc().ChangeScene(MarouScene::Detail, false, true, true);
+    harness_->Transition();
+    harness_->Step(100);
+    return qobject_cast<ScreenDetail*>(harness_->sc().SceneCurrentRT()->screen());
+  }
+  ManualTimeSource& clock() { return harness_->clock(); }
+  QString visibleTitle() const {
+    auto* p = harness_->sc().popupStack->VisiblePopup();
+    return p ? p->property("title").toString() : QString();
+  }
+  static TicketItem* ownSeat(ScreenDetail* d) { return d->people()->Tickets().first()->ticketItem; }
+  // Delegates of the list that show a row.
+  static QList<QQuickItem*> rowItems(ScreenDetail* d) {
+    QList<QQuickItem*> out;
+    auto* list = d->ScrollSizeObj.data();
+    auto* content = qvariant_cast<QQuickItem*>(list->property("contentItem"));
+    for (QQuickItem* child : content->childItems())
+      if (child->property("person").isValid() && child->isVisible()) out << child;
+    return out;
+  }
+
+  QTemporaryDir dir_;
+  APIRecords::TicketPtr ticket_;
+  std::unique_ptr<SceneHarness> harness_;
+};
+
+TEST_F(DetailScene, OpensWithHeaderRowsAndTheirSpokenNamesAndGoesBack) {
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(ScreenDetail::instance(), d);
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Detail);
+  ASSERT_NE(d->THeader, nullptr);
+  EXPECT_EQ(d->THeader->title, QStringLiteral("テッセラ ライブ"));
+  EXPECT_GT(d->THeader->height(), TicketHeader::VLGPaddingTop);
+  EXPECT_EQ(rowItems(d).size(), 3);
+  EXPECT_EQ(d->people()->SelectionText, QStringLiteral("3枚選択中"));
+  // Each row reads as one item: seat, holder, state. The seat already
+  // received by a companion can no longer change and goes last.
+  QStringList names;
+  for (TicketPerson* p : d->people()->displayed()) names << p->accessibleName();
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_TRUE(names[0].contains(QStringLiteral("1階 A列  10番"))) << names[0].toStdString();
+  EXPECT_TRUE(names[0].contains(QStringLiteral("山田 太郎様")));
+  EXPECT_TRUE(names[1].contains(QStringLiteral("同行者"))) << names[1].toStdString();
+  EXPECT_TRUE(names[2].contains(QStringLiteral("受け取り済み、友人 花子 様"))) << names[2].toStdString();
+  for (QQuickItem* r : rowItems(d)) {
+    auto* person = qvariant_cast<TicketPerson*>(r->property("person"));
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(spokenName(r), person->accessibleName());
+  }
+
+  EXPECT_EQ(visibleTitle(), QString());
+  EXPECT_EQ(harness_->sc().popupStack->currentLoadingScreen(), nullptr);
+  AppLifecycle::instance().ReportBackKeyReleased();
+  harness_->Transition();
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Top);
+}
+
+TEST_F(DetailScene, SeatAppearsAtItsPublicationTimeWithoutLeaving) {
+  ticket_->seat_partition = QStringLiteral("3");
+  ticket_->seat_schedule = PinoExtensions::ToServerPattern(clock().now().addSecs(60));
+  serverClock(0);
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(ownSeat(d)->seatVisible);
+  EXPECT_TRUE(d->CheckSeatScheduleTime);
+  harness_->Step(50'000);
+  EXPECT_FALSE(ownSeat(d)->seatVisible);
+  harness_->Step(11'000);  // the first frame after the publication time
+  EXPECT_TRUE(ownSeat(d)->seatVisible);
+  EXPECT_EQ(ownSeat(d)->seatText, QStringLiteral("1階 A列  10番"));
+  EXPECT_TRUE(AppInfo::instance().FindTicket(QStringLiteral("R0001"))->is_seat_schedule_show);
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Detail);
+  EXPECT_EQ(visibleTitle(), QString());
+}
+
+TEST_F(DetailScene, DeviceClockTenMinutesOffKeepsTheSeatHiddenAndWarns) {
+  ticket_->seat_partition = QStringLiteral("3");
+  ticket_->seat_schedule = PinoExtensions::ToServerPattern(clock().now().addSecs(60));
+  serverClock(-10);
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(visibleTitle(), LanguageContoller::Get(QStringLiteral("TimeCheatTitle")));
+  harness_->Step(70'000);
+  EXPECT_FALSE(ownSeat(d)->seatVisible);
+  EXPECT_FALSE(AppInfo::instance().FindTicket(QStringLiteral("R0001"))->is_seat_schedule_show);
+}
+
+TEST_F(DetailScene, UnknownServerTimeKeepsTheSeatHidden) {
+  ticket_->seat_partition = QStringLiteral("3");
+  ticket_->seat_schedule = PinoExtensions::ToServerPattern(clock().now().addSecs(-60));
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(visibleTitle(), LanguageContoller::Get(QStringLiteral("TimeNotGetTitle")));
+  EXPECT_FALSE(ownSeat(d)->seatVisible);
+}
+
+TEST_F(DetailScene, EditingTheLastRowShowsTheEndSpacerAndMovesTheScreenUp) {
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  TicketPerson* last = d->people()->displayed().last();
+  d->StartMoveTicketToScrollTop(last, QGuiApplication::inputMethod());
+  EXPECT_TRUE(d->inputScreenVisible());
+  EXPECT_GT(d->bottomSpacerHeight(), 0);  // a short list: the row could not reach the top
+  harness_->Step(400);
+  EXPECT_DOUBLE_EQ(d->screenOffset(), d->header->height());
+  d->HideKeybord();
+  harness_->Step(400);
+  EXPECT_FALSE(d->inputScreenVisible());
+  EXPECT_EQ(d->bottomSpacerHeight(), 0);
+  EXPECT_DOUBLE_EQ(d->screenOffset(), 0);
+}
+
+// A refresh arrives while a row is edited above the keyboard: the rows are
+// rebuilt from the new records, the edit ends without touching the dropped
+// row, and the companion typed in is written into the stored record.
+TEST_F(DetailScene, RefreshInTheMiddleOfAnEdit) {
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  TicketPerson* row = d->people()->displayed().last();
+  QPointer<TicketPerson> edited(row);
+  d->CurrentTicketPerson = row;
+  d->StartMoveTicketToScrollTop(row, QGuiApplication::inputMethod());
+
+  // The refresh: new records replace the stored list and the screen redraws.
+  auto fresh = std::make_shared<APIRecords::ResponseTicket>(*ticket_);
+  fresh->invitation.clear();
+  for (const auto& inv : ticket_->invitation)
+    fresh->invitation << std::make_shared<APIRecords::ResponseInvitation>(*inv);
+  AppInfo::instance().AvailableTickets = {fresh};
+  AppInfo::instance().CurrentTicket = fresh;
+  d->ReLayout(QStringLiteral("R0001"));
+  harness_->Step(200);
+  harness_->Flush();
+
+  EXPECT_FALSE(edited);  // the old row is gone
+  EXPECT_FALSE(d->CurrentTicketPerson);
+  EXPECT_FALSE(d->EditedRow);
+  TicketPerson* now = d->people()->displayed().last();
+  EXPECT_EQ(now->ticket(), fresh);
+  ASSERT_TRUE(now->StoreFellow(Fellow({}, kOther, 1, QStringLiteral("新しい 同行者"))));
+  EXPECT_EQ(fresh->fellow.last().fellow_user_tell, kOther);
+  EXPECT_EQ(ticket_->fellow.size(), 1);  // the dropped record is untouched
+  d->HideKeybord();
+  harness_->Step(400);
+  EXPECT_FALSE(d->inputScreenVisible());
+}
+
+}  // namespace
