@@ -20,7 +20,7 @@ Item {
         anchors.bottomMargin: -(root.dialog ? root.dialog.dialogOffsetY : 0)
         color: "#FFFFFF"
         radius: 28
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }
 
         Column {
             id: column
@@ -121,6 +121,8 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     preventStealing: true
+                    // The rows themselves are the screen reader's controls.
+                    Accessible.ignored: true
                     onPressed: (mouse) => list.scroll.BeginDrag(mouse.y)
                     onPositionChanged: (mouse) => list.scroll.DragTo(mouse.y)
                     onReleased: list.scroll.EndDrag()

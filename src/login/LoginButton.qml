@@ -13,6 +13,8 @@ Rectangle {
     width: 560
     height: 100
     radius: height / 2
+    // A step the holder cannot take yet is disabled for touch and screen readers alike.
+    enabled: active
     color: !active ? "#E5E5E5"
          : filled ? (area.pressed ? "#005186" : "#0074BE")
          : (area.pressed ? "#DAECF8" : "#FFFFFF")
@@ -37,7 +39,6 @@ Rectangle {
     MouseArea {
         id: area
         anchors.fill: parent
-        enabled: root.active
         onClicked: root.tapped()
     }
     Accessible.role: Accessible.Button

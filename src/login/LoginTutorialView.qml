@@ -11,7 +11,7 @@ Item {
     opacity: tutorial ? tutorial.opacity : 0
 
     Rectangle { anchors.fill: parent; color: "#FFFFFF" }
-    MouseArea { anchors.fill: parent }   // nothing reaches the screen below
+    MouseArea { anchors.fill: parent; Accessible.ignored: true }   // nothing reaches the screen below
 
     component PageTitle: JaLabel {
         width: parent.width

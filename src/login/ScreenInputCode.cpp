@@ -15,6 +15,7 @@ void ScreenInputCode::Show(const QString& title, const QString& message, Callbac
   ScreenInfo::Show(title, message, ONE_AND_CLOSE, {}, std::move(closeCallback), true, {}, primaryTitle);
   primary_ = std::move(primaryCallback);
   passcodeStr = passcode;
+  accepted_ = false;
   field_.clear();
   inputScreen_ = keyboardOpen_ = false;
   dialogY_ = 0;
@@ -71,8 +72,9 @@ void ScreenInputCode::HideKeybord() {
 }
 
 void ScreenInputCode::CodeBtnTapped() {
-  if (field_.isEmpty()) return;
+  if (field_.isEmpty() || accepted_) return;
   if (field_ == ExpectedPasscode(passcodeStr)) {
+    accepted_ = true;
     auto primary = primary_;
     Hide();
     if (primary) primary();

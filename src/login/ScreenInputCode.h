@@ -64,6 +64,7 @@ class ScreenInputCode : public ScreenInfo {
   QString passcodeStr;
   Callback primary_;
   bool inputScreen_ = false;
+  bool accepted_ = false;
   bool keyboardOpen_ = false;
   double dialogY_ = 0;
   double shakeX_ = 0;

@@ -61,11 +61,9 @@ Item {
         DialogButton {
             objectName: "CodeBtn"
             title: root.dialog.primaryTitle
-            opacity: root.dialog.codeButtonEnabled ? 1 : 0.4
+            enabled: root.dialog.codeButtonEnabled
+            opacity: enabled ? 1 : 0.4
             onTapped: root.dialog.CodeBtnTapped()
-            Accessible.role: Accessible.Button
-            Accessible.name: title
-            Accessible.onPressAction: root.dialog.CodeBtnTapped()
         }
     }
 
@@ -74,9 +72,6 @@ Item {
         anchors.right: card.right
         visible: root.dialog.closeVisible
         onTapped: root.dialog.CloseTapped()
-        Accessible.role: Accessible.Button
-        Accessible.name: "閉じる"
-        Accessible.onPressAction: root.dialog.CloseTapped()
     }
 
     // The tap-catcher above the keyboard.
@@ -86,5 +81,6 @@ Item {
         visible: root.dialog.inputScreenVisible && root.dialog.keyboardOpen
         z: -1
         onClicked: { input.focus = false; root.dialog.HideKeybord() }
+        Accessible.ignored: true
     }
 }

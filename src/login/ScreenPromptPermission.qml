@@ -18,9 +18,6 @@ Item {
         DialogButton {
             title: root.dialog.primaryTitle
             onTapped: root.dialog.PrimaryButtonExe()
-            Accessible.role: Accessible.Button
-            Accessible.name: title
-            Accessible.onPressAction: root.dialog.PrimaryButtonExe()
         }
         Item {
             objectName: "LinkButton"
@@ -49,8 +46,5 @@ Item {
         anchors.right: card.right
         visible: root.dialog.closeVisible
         onTapped: root.dialog.CloseButtonExe()
-        Accessible.role: Accessible.Button
-        Accessible.name: "閉じる"
-        Accessible.onPressAction: root.dialog.CloseButtonExe()
     }
 }

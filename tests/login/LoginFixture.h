@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
+#include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 
 namespace loginfx {
@@ -47,6 +49,7 @@ class LoginScene : public testing::Test {
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app/files")));
     ScreenLoginBase::SMSErrorCode = QStringLiteral("");
     ScreenTop::ResetStaticVar();
+    RegisterEntranceTypes();  // the types the app registers, in its order
     RegisterTicketTypes();
   }
 
@@ -74,30 +77,41 @@ class LoginScene : public testing::Test {
   ScreenController& sc() { return h_->sc(); }
   PopupStack& popups() { return *h_->sc().popupStack; }
 
-  // Steps the clock a frame at a time while answers arrive, until pred holds.
+  // Until pred holds: the clock stands still while a request is out (the
+  // answer comes "at once" in the app's time) and steps a frame otherwise.
   bool Until(const std::function<bool()>& pred, int boundMs = 20000) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!pred()) {
       if (elapsed.elapsed() > boundMs) return false;
-      h_->clock().advance(16);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      Frame();
     }
     return true;
   }
-  // Until nothing is in flight and no overlay waits.
+  void Frame() {
+    if (API::instance().transport().inFlight() > 0) {
+      QTimer wake;
+      wake.start(5);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    } else {
+      h_->clock().advance(16);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+  // Until nothing is in flight, no slide runs and no overlay waits, for ten
+  // frames in a row (a deferred step may still start a request).
   bool Settle() {
-    return Until([this] {
-      return API::instance().transport().inFlight() == 0 && !ScreenController::SceneChanging &&
-             !(sc().ops.IsLoadingShown && sc().ops.IsLoadingShown());
+    int quiet = 0;
+    return Until([&] {
+      const bool idle = API::instance().transport().inFlight() == 0 && !ScreenController::SceneChanging &&
+                        !(sc().ops.IsLoadingShown && sc().ops.IsLoadingShown());
+      quiet = idle ? quiet + 1 : 0;
+      return quiet >= 10;
     });
   }
   // Lets answers arrive without moving the clock further than a few frames.
   void Drain(int rounds = 30) {
-    for (int i = 0; i < rounds; ++i) {
-      h_->clock().advance(16);
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    for (int i = 0; i < rounds; ++i) Frame();
   }
 
   template <typename T>
