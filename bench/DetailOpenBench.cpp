@@ -23,6 +23,7 @@
 #include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketPeople.h"
 #include "tickets/TicketsTypes.h"
 
 namespace {
@@ -81,7 +82,7 @@ APIRecords::TicketPtr makeReservation(int n) {
 // showing Top; open() changes to the detail scene as a tap does.
 class DetailBench {
  public:
-  explicit DetailBench(int n) : clock_(QDateTime::currentDateTime()) {
+  explicit DetailBench(int n, const QUrl& detailLayout = {}) : clock_(QDateTime::currentDateTime()) {
     TimeSource::install(&clock_);
     RegisterTicketTypes();
     RegisterEntranceTypes();
@@ -97,6 +98,7 @@ class DetailBench {
     ScreenTop::AppAtStart = false;
     controller_ = std::make_unique<ScreenController>();
     PopupStack::Install(*controller_);
+    if (!detailLayout.isEmpty()) controller_->ReplaceSceneTemplate(MarouScene::Detail, {detailLayout, {}});
     controller_->ops.StoredSessionId = [] { return QStringLiteral("bench"); };
     controller_->ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
     engine_.load(QUrl(QStringLiteral("qrc:/qml/app/Main.qml")));
@@ -172,7 +174,35 @@ void BM_DetailFrameFloor(benchmark::State& state) {
   for (auto _ : state) bench.frame();
 }
 
+// The rows alone: the people list rebuilt for the reservation (no layout).
+void BM_DetailPeopleList(benchmark::State& state) {
+  DetailBench bench(int(state.range(0)));
+  TicketPeople list;
+  list.IsDetailScreen = true;
+  list.SetTicket(AppInfo::instance().AvailableTickets.first());
+  for (auto _ : state) list.ReList();
+  state.counters["rows"] = double(list.count());
+}
+
+// The floor of the tap: the same scene change into the header-only layout
+// that the detail scene had before it was built.
+void BM_DetailOpenFloor(benchmark::State& state) {
+  DetailBench bench(int(state.range(0)), QUrl(QStringLiteral("qrc:/qml/core/SceneHeaderOnly.qml")));
+  if (!bench.ok()) {
+    state.SkipWithError("no window");
+    return;
+  }
+  for (auto _ : state) {
+    bench.open();
+    state.PauseTiming();
+    bench.back();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_DetailOpenFloor)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailPeopleList)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailOpen)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailFrameFloor)->Arg(8)->Arg(200)->Unit(benchmark::kMillisecond);

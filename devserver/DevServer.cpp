@@ -12,8 +12,25 @@
 
 #include "net/ApiForm.h"
 
+#include <sys/socket.h>
+
+#include "devserver/DevAnswerOrder.h"
+
 namespace {
 constexpr size_t kMaxBody = 4 * 1024 * 1024;
+// The record of requests keeps the newest, up to a count and a size.
+constexpr size_t kMaxRecordedRequests = 500;
+constexpr qsizetype kMaxRecordedBytes = 16 * 1024 * 1024;
+
+// Why the real service would refuse this request before reading it, or
+// nothing: every action path ends in "/" and every body is an HTML form.
+QString refusal(const std::string& path, const std::string& contentType) {
+  if (path.empty() || path.back() != '/') return QStringLiteral("action path without the final \"/\"");
+  const std::string type = contentType.substr(0, contentType.find(';'));
+  if (type != "application/x-www-form-urlencoded")
+    return QStringLiteral("body of type \"%1\", not a form").arg(QString::fromStdString(contentType));
+  return {};
+}
 }  // namespace
 
 bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
@@ -96,6 +113,14 @@ bool DevServer::Start(QString* error) {
     return false;
   }
   route();
+  // Without SO_REUSEPORT (the library sets it): a port another server holds
+  // is refused, never shared.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+  });
+  // Idle keep-alive connections must not hold a stop back for long.
+  server_->set_keep_alive_timeout(1);
   const std::string host = options_.bindHost.toStdString();
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(host);
@@ -103,7 +128,9 @@ bool DevServer::Start(QString* error) {
     port_ = server_->bind_to_port(host, options_.port) ? options_.port : -1;
   }
   if (port_ <= 0) {
-    *error = QStringLiteral("cannot listen on %1:%2").arg(options_.bindHost).arg(options_.port);
+    *error = QStringLiteral("cannot listen on %1:%2 (is another server using the port?)")
+                 .arg(options_.bindHost)
+                 .arg(options_.port);
     port_ = 0;
     return false;
   }
@@ -161,6 +188,7 @@ std::vector<DevRecordedRequest> DevServer::Requests() const {
 void DevServer::ClearRequests() {
   std::lock_guard lock(mutex_);
   requests_.clear();
+  recordedBytes_ = 0;
 }
 
 void DevServer::route() {
@@ -247,11 +275,23 @@ void DevServer::handleApi(const httplib::Request& req, const std::string& body, 
     requests_.push_back({QString::fromStdString(req.path), action,
                          QByteArray::fromStdString(req.get_header_value("Content-Type")),
                          QByteArray::fromStdString(body)});
+    recordedBytes_ += qsizetype(body.size());
+    size_t drop = 0;
+    while (requests_.size() - drop > 1 &&
+           (requests_.size() - drop > kMaxRecordedRequests || recordedBytes_ > kMaxRecordedBytes))
+      recordedBytes_ -= requests_[drop++].body.size();
+    requests_.erase(requests_.begin(), requests_.begin() + std::ptrdiff_t(drop));
   }
   if (applyFault(action, res)) {
     say(QStringLiteral("POST %1 -> injected fault (HTTP %2)")
             .arg(QString::fromStdString(req.path))
             .arg(res.status));
+    return;
+  }
+  if (const QString why = refusal(req.path, req.get_header_value("Content-Type")); !why.isEmpty()) {
+    res.status = why.startsWith(QLatin1String("action path")) ? 404 : 415;
+    res.set_content((why + QLatin1Char('\n')).toStdString(), "text/plain");
+    say(QStringLiteral("POST %1 -> %2 (%3)").arg(QString::fromStdString(req.path)).arg(res.status).arg(why));
     return;
   }
   if (!DevService::IsAction(action)) {
@@ -269,8 +309,7 @@ void DevServer::handleApi(const httplib::Request& req, const std::string& body, 
     say(QStringLiteral("POST %1 -> handled, answer lost (injected)").arg(QString::fromStdString(req.path)));
     return;
   }
-  res.set_content(QJsonDocument(envelope).toJson(QJsonDocument::Compact).toStdString(),
-                  "application/json; charset=utf-8");
+  res.set_content(DevAnswerOrder::Write(action, envelope).toStdString(), "application/json; charset=utf-8");
   say(QStringLiteral("POST %1 -> status_cd %2")
           .arg(QString::fromStdString(req.path))
           .arg(envelope.value("status_cd").toInt()));

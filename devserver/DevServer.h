@@ -95,7 +95,8 @@ class DevServer {
 
   mutable std::mutex mutex_;  // faults and recorded requests
   std::map<QString, DevFault> faults_;
-  std::vector<DevRecordedRequest> requests_;
+  std::vector<DevRecordedRequest> requests_;  // the newest, bounded
+  qsizetype recordedBytes_ = 0;
   std::atomic<int> redirectHits_{0};
   std::atomic<bool> listenEnded_{false};
 

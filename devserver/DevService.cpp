@@ -11,11 +11,18 @@
 #include <QSaveFile>
 #include <QDate>
 
+#include <fcntl.h>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
 namespace {
 
 // Status codes of the service (the client's error table gives their texts).
 enum Code {
   Ok = 200,
+  Unexpected = 500,
   SmsAuthFailed = 300,
   SessionUnknown = 311,
   AlreadyEntered = 312,
@@ -32,6 +39,42 @@ enum Code {
   InputErrors = 357,
   NoCustomerData = 390,
 };
+
+// What the service keeps: error logs by their size, entries and aids not
+// taken up, sessions by age (the real service forgets them as well).
+constexpr qsizetype kMaxLogTextChars = 256 * 1024;  // one error log as kept
+constexpr qsizetype kMaxLogsChars = 2 * 1024 * 1024;  // all kept logs together
+constexpr qsizetype kMaxLogs = 200;
+constexpr qsizetype kMaxAcceptedEntries = 1000;
+constexpr int kUnusedAidHours = 24;
+constexpr size_t kMaxUnusedAids = 500;
+constexpr int kSessionDays = 30;
+constexpr size_t kMaxSessions = 2000;
+
+// Writes the state readable by its user only: a temporary file beside it,
+// flushed, then renamed over it.
+bool writePrivately(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  const QByteArray temp = target + ".tmp";
+  const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (qsizetype done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += n;
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.constData(), target.constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  return ok;
+}
+
+QDateTime parseServerTime(const QString& text) {
+  return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QString digitsOnly(const QString& s) {
   QString out;
@@ -139,6 +182,7 @@ QJsonObject DevService::Handle(const QString& action, const FormArgs& fields) {
   const auto it = handlers().find(action);
   if (it == handlers().end()) return answer(ReservationUnknown);
   std::lock_guard lock(mutex_);
+  pruneLocked(QDateTime::currentDateTime());  // an expired session is unknown
   const Call call{fields};
   QString tel;
   if (it->second.second) {
@@ -146,6 +190,7 @@ QJsonObject DevService::Handle(const QString& action, const FormArgs& fields) {
     if (tel.isEmpty()) return answer(SessionUnknown);
   }
   QJsonObject result = (this->*(it->second.first))(call, tel);
+  pruneLocked(QDateTime::currentDateTime());
   saveLocked();
   return result;
 }
@@ -223,27 +268,110 @@ bool DevService::Load(QString* error) {
     return true;
   }
   fromJson(doc.object());
+  saved_ = toJson();
+  // A state file of an older run may be readable by others.
+  ::chmod(QFile::encodeName(statePath_).constData(), 0600);
   return true;
 }
 
 bool DevService::Save(QString* error) {
   std::lock_guard lock(mutex_);
   if (statePath_.isEmpty()) return true;
-  QSaveFile file(statePath_);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+  pruneLocked(QDateTime::currentDateTime());
+  const QJsonObject now = toJson();
+  if (!writePrivately(statePath_, QJsonDocument(now).toJson(QJsonDocument::Indented))) {
     if (error) *error = QStringLiteral("cannot write %1").arg(statePath_);
     return false;
   }
+  saved_ = now;
+  ++writes_;
   return true;
 }
 
+// The state is written only when it differs from what the file holds, so
+// the many requests that only read (the version check first of all) cost no
+// write.
 void DevService::saveLocked() {
   if (statePath_.isEmpty()) return;
-  QSaveFile file(statePath_);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+  pruneLocked(QDateTime::currentDateTime());
+  const QJsonObject now = toJson();
+  if (now == saved_) return;
+  if (!writePrivately(statePath_, QJsonDocument(now).toJson(QJsonDocument::Indented))) {
     say(QStringLiteral("cannot write the state file %1").arg(statePath_));
+    return;
+  }
+  saved_ = now;
+  ++writes_;
+}
+
+int DevService::StateWrites() const {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+void DevService::pruneLogsLocked() {
+  // Error logs: each kept up to a size, all of them up to a total.
+  qsizetype total = 0;
+  for (qsizetype i = state_.logs.size() - 1; i >= 0; --i) {
+    QJsonObject log = state_.logs.at(i).toObject();
+    QString text = log.value("error_log").toString();
+    if (text.size() > kMaxLogTextChars) {
+      text.truncate(kMaxLogTextChars);
+      log.insert("error_log", text);
+      log.insert("truncated", true);
+      state_.logs.replace(i, log);
+    }
+    total += text.size();
+    if (total > kMaxLogsChars || state_.logs.size() - i > kMaxLogs) {
+      for (qsizetype j = 0; j <= i; ++j) state_.logs.removeFirst();
+      break;
+    }
+  }
+}
+
+void DevService::pruneLocked(const QDateTime& now) {
+  if (state_.logs.size() != prunedLogs_) {
+    pruneLogsLocked();
+    prunedLogs_ = state_.logs.size();
+  }
+  while (state_.acceptedEntries.size() > kMaxAcceptedEntries) state_.acceptedEntries.removeFirst();
+  // Ages are looked at once a minute, counts whenever one is over its limit.
+  const bool aged = !lastPrune_.isValid() || lastPrune_.secsTo(now) >= 60;
+  if (!aged && state_.aids.size() <= kMaxUnusedAids && state_.sessions.size() <= kMaxSessions) return;
+  lastPrune_ = now;
+  // Aids never verified are dropped after a day, the oldest first beyond a count.
+  std::vector<std::pair<QDateTime, QString>> unused;
+  for (auto it = state_.aids.begin(); it != state_.aids.end();) {
+    const QJsonObject& rec = it->second;
+    const QDateTime made = parseServerTime(str(rec, "made"));
+    if (!rec.value("verified").toBool() && made.isValid()) {
+      if (made.secsTo(now) > kUnusedAidHours * 3600) {
+        it = state_.aids.erase(it);
+        continue;
+      }
+      unused.emplace_back(made, it->first);
+    }
+    ++it;
+  }
+  if (unused.size() > kMaxUnusedAids) {
+    std::sort(unused.begin(), unused.end());
+    for (size_t i = 0; i + kMaxUnusedAids < unused.size(); ++i) state_.aids.erase(unused[i].second);
+  }
+  // Sessions expire, and only the newest are kept beyond a count.
+  std::vector<std::pair<QDateTime, QString>> live;
+  for (auto it = state_.sessions.begin(); it != state_.sessions.end();) {
+    const QDateTime issued = parseServerTime(str(it->second, "issued"));
+    if (issued.isValid() && issued.daysTo(now) > kSessionDays) {
+      it = state_.sessions.erase(it);
+      continue;
+    }
+    live.emplace_back(issued, it->first);
+    ++it;
+  }
+  if (live.size() > kMaxSessions) {
+    std::sort(live.begin(), live.end());
+    for (size_t i = 0; i + kMaxSessions < live.size(); ++i) state_.sessions.erase(live[i].second);
+  }
 }
 
 bool DevService::AddTicketsFromFile(const QString& path, QString* error) {
@@ -370,12 +498,23 @@ QJsonArray DevService::ticketsFor(const QString& tel, bool used) const {
   return out;
 }
 
+// A seat is named by its own reservation number (the applicant's seat or a
+// companion's), never by the bare reservation number: the real service
+// refuses that where a seat is meant.
 QJsonObject* DevService::reservationOfSeat(const QString& seatNo) {
+  if (seatNo.isEmpty()) return nullptr;
   for (QJsonObject& r : state_.reservations) {
-    if (SeatNumber(r) == seatNo || str(r, "reservation_no") == seatNo) return &r;
+    if (SeatNumber(r) == seatNo) return &r;
     for (const auto& v : r.value("invitation").toArray())
       if (str(v.toObject(), "invitation_reservation_no") == seatNo) return &r;
   }
+  return nullptr;
+}
+
+QJsonObject* DevService::reservationByNo(const QString& reservationNo) {
+  if (reservationNo.isEmpty()) return nullptr;
+  for (QJsonObject& r : state_.reservations)
+    if (str(r, "reservation_no") == reservationNo) return &r;
   return nullptr;
 }
 
@@ -387,7 +526,8 @@ QJsonObject DevService::makeAid(const Call& c, const QString&) {
                                  {"os_version", c.field("os_version")},
                                  {"app_version", c.field("app_version")},
                                  {"tel", ""},
-                                 {"verified", false}};
+                                 {"verified", false},
+                                 {"made", ServerPattern(QDateTime::currentDateTime())}};
   return answer(Ok, {{"aid", aid}});
 }
 
@@ -664,7 +804,13 @@ QJsonObject DevService::completeSeat(const Call& c, const QString& tel, bool bun
   QString when = c.field("completion_time");
   when.replace(QLatin1Char('/'), QLatin1Char('-'));
   const QDateTime at = QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  when = ServerPattern(at.isValid() ? at : QDateTime::currentDateTime());
+  // The time of the swipe is the entry's time; one that cannot be read is
+  // refused, never replaced by the time of arrival.
+  if (!at.isValid()) {
+    say(QStringLiteral("entry refused: unreadable completion_time \"%1\"").arg(c.field("completion_time")));
+    return answer(Unexpected);
+  }
+  when = ServerPattern(at);
   const std::vector<QJsonObject> before = state_.reservations;
   for (const QString& seat : seats) {
     const int result = enterSeat(seat.trimmed(), tel, bundle, when);
@@ -705,7 +851,7 @@ int DevService::enterSeat(const QString& seat, const QString& tel, bool bundle, 
       seatObj.insert(timeKey, when);
     }
   };
-  if (SeatNumber(*r) == seat || str(*r, "reservation_no") == seat) {
+  if (SeatNumber(*r) == seat) {
     if (!buyer) return ReservationUnknown;
     enter(*r);
     return result;
@@ -868,7 +1014,7 @@ QJsonObject DevService::fellowReturn(const Call& c, const QString& tel) {
 QJsonObject DevService::confirmedPopup(const Call& c, const QString& tel) {
   const QString reservation = c.field("reservation_no");
   const QString popupId = c.field("popup_id");
-  QJsonObject* r = reservationOfSeat(reservation);
+  QJsonObject* r = reservationByNo(reservation);
   if (!r) return answer(ReservationUnknown);
   bool known = false;
   for (const auto& v : r->value("popup").toArray()) known = known || str(v.toObject(), "id") == popupId;
@@ -889,7 +1035,6 @@ QJsonObject DevService::errorLog(const Call& c, const QString&) {
                                  {"tel", c.field("tel")},
                                  {"time", ServerPattern(QDateTime::currentDateTime())},
                                  {"error_log", c.field("error_log")}});
-  while (state_.logs.size() > 200) state_.logs.removeFirst();
   say(QStringLiteral("error log received from aid %1 (%2 characters)")
           .arg(c.field("aid"))
           .arg(c.field("error_log").size()));
@@ -901,7 +1046,6 @@ QJsonObject DevService::changeLog(const Call& c, const QString&) {
                                  {"aid", c.field("aid")},
                                  {"tel", c.field("tel")},
                                  {"change_time", c.field("change_time")}});
-  while (state_.logs.size() > 200) state_.logs.removeFirst();
   return answer(Ok);
 }
 

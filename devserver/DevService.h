@@ -75,6 +75,8 @@ class DevService {
   // Issues a session for tel directly (demo and tests).
   QString IssueSession(const QString& tel, const QString& aid = {});
   QJsonObject Snapshot() const;
+  // How often the state file was written (it is written only after a change).
+  int StateWrites() const;
   // Every entry the service accepted ("ticket/completion" and
   // "ticket/bundle_completion"), oldest first: {seat, bundle, completion_time,
   // accident_mode}. A refused double never appears here.
@@ -113,6 +115,9 @@ class DevService {
   QJsonObject toJson() const;
   void fromJson(const QJsonObject& root);
   void saveLocked();
+  // Drops what the service no longer needs to keep (see the limits in the source).
+  void pruneLocked(const QDateTime& now);
+  void pruneLogsLocked();
   void say(const QString& line) const;
   QString newSecret(int hexChars) const;
   QString newDigits(int count) const;
@@ -123,6 +128,7 @@ class DevService {
   bool limitReached(const QString& tel);
   QJsonArray ticketsFor(const QString& tel, bool used) const;
   QJsonObject* reservationOfSeat(const QString& seatNo);
+  QJsonObject* reservationByNo(const QString& reservationNo);
 
   QJsonObject makeAid(const Call&, const QString&);
   QJsonObject makeSmsAuth(const Call&, const QString&);
@@ -162,4 +168,8 @@ class DevService {
   Console console_;
   mutable std::mutex mutex_;
   State state_;
+  QJsonObject saved_;  // the state as the file holds it
+  int writes_ = 0;
+  qsizetype prunedLogs_ = -1;
+  QDateTime lastPrune_;  // when ages were last looked at  // the number of logs when they were last bounded
 };

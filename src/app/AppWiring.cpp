@@ -13,6 +13,7 @@
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "tickets/ScreenTop.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace AppWiring {
@@ -36,6 +37,11 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
 
   QObject::connect(&AppLifecycle::instance(), &AppLifecycle::backKeyReleased, &sc,
                    [&sc] { sc.NavigatinBarBack(false); });
+  // Going to the background and returning reach the screens (the reload after a long stay).
+  QObject::connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, &sc,
+                   [&sc](bool paused) { sc.ApplicationPause(paused); });
+  // A deep link on a scene other than Top makes the rebuilt Top run its start-up work.
+  ops.TopAppAtStart = [] { ScreenTop::AppAtStart = true; };
 }
 
 namespace {

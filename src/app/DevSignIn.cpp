@@ -49,7 +49,7 @@ bool post(API& api, const QUrl& url, const QByteArray& body, int timeoutMs, QByt
 bool Run(API& api, const QString& tel, QString* error, int timeoutMs) {
   const QString host = api.HOST();
   QByteArray answer;
-  if (!post(api, QUrl(host + QStringLiteral("/api/makeAid")),
+  if (!post(api, QUrl(host + QStringLiteral("/api/makeAid/")),
             QByteArrayLiteral("device=desktop&os_version=dev-signin&app_version=dev-signin"), timeoutMs,
             &answer, error))
     return false;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/MarouScene.h"
+#include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/Tween.h"
 #include "platform/DesktopNativePlugin.h"
@@ -315,7 +316,12 @@ void FlowRunner::Start(QJsonArray steps, QString loadError, int badStep) {
 }
 
 bool FlowRunner::settled() const {
-  return !ScreenController::SceneChanging && Tween::RunningCount() == 0;
+  // No scene slides or drag release runs (other motion does not move targets away).
+  return !ScreenController::SceneChanging;
+}
+
+bool FlowRunner::motionless() const {
+  return settled() && Tween::RunningCount() == 0 && !TimeSource::AnimationsRunning();
 }
 
 QString FlowRunner::sceneName() const {
@@ -340,8 +346,7 @@ void FlowRunner::onFrame(qint64 nowMs) {
   busy_ = true;
   if (index_ < 0 || (verb_.isEmpty() && !lastWhy_.isEmpty())) {
     // Start-up: a few quiet frames (no slide, tween or animation), at most kSettleCapMs.
-    const bool quiet = settled() && !TimeSource::AnimationsRunning();
-    quietFrames_ = quiet ? quietFrames_ + 1 : 0;
+    quietFrames_ = motionless() ? quietFrames_ + 1 : 0;
     if (quietFrames_ >= kSettledFrames || nowMs - stepStartMs_ >= kSettleCapMs) {
       if (!lastWhy_.isEmpty()) {
         // The flow file itself is at fault.
@@ -465,7 +470,10 @@ FlowRunner::Poll FlowRunner::pollTap(qint64 nowMs) {
       const QString name = step_[verb_].toString();
       const int index = step_.value("index").toInt(0);
       std::optional<AccessibleTree::Node> target;
-      if (settled()) target = findNamed(window, name, verb_ == "tapText", index);
+      // A person waits for the loading spinner too: it takes every touch.
+      const bool loading = ScreenController::exists() && ScreenController::instance().popupStack &&
+                           ScreenController::instance().popupStack->currentLoadingScreen();
+      if (settled() && !loading) target = findNamed(window, name, verb_ == "tapText", index);
       if (!target) {
         if (nowMs - stepStartMs_ < timeout) return Poll::Pending;
         lastWhy_ = (verb_ == "tapText" ? QStringLiteral("no visible, enabled item whose name contains \"%1\"")
@@ -601,8 +609,7 @@ FlowRunner::Poll FlowRunner::pollStroke(qint64 nowMs) {
 }
 
 FlowRunner::Poll FlowRunner::pollScreenshot(qint64 nowMs) {
-  const bool quiet = settled() && !TimeSource::AnimationsRunning();
-  quietFrames_ = quiet ? quietFrames_ + 1 : 0;
+  quietFrames_ = motionless() ? quietFrames_ + 1 : 0;
   if (quietFrames_ < kSettledFrames && nowMs - stepStartMs_ < kSettleCapMs) return Poll::Pending;
   const QString path = step_["screenshot"].toString();
   const QImage image = setup_.window->grabWindow();
@@ -668,8 +675,10 @@ bool FlowRunner::runInstant(QString* why) {
     DeviceProfile profile = desktop->profile();
     if (!DeviceProfile::FromJson(QJsonDocument(d).toJson(QJsonDocument::Compact), &profile, why))
       return false;
-    desktop->setProfile(profile);
+    // Recording starts or stops before the profile says so, so the plugin
+    // sees the change and reports it.
     if (d.contains("captured")) plugin->setCaptured(d["captured"].toBool());
+    desktop->setProfile(profile);
     if (hasSms) {
       Q_EMIT plugin->SmsAuthRecieveRetrieverStatus(QStringLiteral("recieve"));
       Q_EMIT plugin->SmsAuthRecieveRetrieverResult(sms);

@@ -79,7 +79,8 @@ class FlowRunner : public QObject {
   Poll pollStep(qint64 nowMs);
   void endStep(bool ok, const QString& why);
   void finish(int exitCode);
-  bool settled() const;
+  bool settled() const;     // no scene transition runs
+  bool motionless() const;  // nothing moves at all (start-up, screenshots)
   QString sceneName() const;
   void writeLog(const QJsonObject& line);
 

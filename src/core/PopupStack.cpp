@@ -75,8 +75,15 @@ bool PopupStack::HasAuthErrorEntry() const {
                      [](const PopupHierarchy& e) { return e.code == kAuthError; });
 }
 
+void PopupStack::DropDeadEntries() {
+  popupScreens_.removeIf([](const PopupHierarchy& e) { return e.popup.isNull(); });
+  popupLayer_.removeIf([](const QPointer<PopupOverlay>& overlay) { return overlay.isNull(); });
+}
+
 void PopupStack::AddPopupScreen(const PopupHierarchy& entry) {
   if (!entry.popup) return;
+  // An overlay deleted behind the stack's back (its owner went away) must not head it.
+  DropDeadEntries();
   if (!popupLayer_.contains(entry.popup)) AddToLayer(entry.popup);
   popupScreens_.append(entry);
   std::stable_sort(
@@ -128,6 +135,11 @@ void PopupStack::ShowPopupScreenZero() {
     }
     popupScreens_.removeFirst();
   }
+}
+
+void PopupStack::HideSPerformancePopupScreen(PopupOverlay* popupObj) {
+  if (!popupObj || !popupObj->isVisible() || !HasEntry(popupObj)) return;
+  DeletePopupScreenAndShowNext({}, popupObj);
 }
 
 PopupOverlay* PopupStack::VisiblePopup() const {
@@ -363,6 +375,11 @@ void PopupStack::HideMenuScreen() {
 
 PinoEnums::WindowBackStatus PopupStack::HistoryClosePopup() {
   using Status = PinoEnums::WindowBackStatus;
+  if (std::any_of(popupScreens_.begin(), popupScreens_.end(),
+                  [](const PopupHierarchy& e) { return e.popup.isNull(); })) {
+    DropDeadEntries();
+    ShowPopupScreenZero();
+  }
   if (popupScreens_.isEmpty()) return Status::NoWindow;
   PopupOverlay* top = popupScreens_.first().popup;
   if (top && top->HistoryClose()) return Status::Closed;

@@ -163,6 +163,8 @@ class PopupStack : public QObject {
   void AddToLayer(PopupOverlay* overlay);
   void DestroyOverlay(PopupOverlay* overlay);
   bool HasEntry(const PopupOverlay* overlay) const;
+  // Forgets entries and layer slots whose overlay was deleted.
+  void DropDeadEntries();
   bool HasAuthErrorEntry() const;
 
   QList<PopupHierarchy> popupScreens_;

@@ -48,6 +48,8 @@ class ScenePanel : public QObject {
   // Slides x to `to`; `onDone` runs at the end unless the slide is stopped.
   void slideTo(double to, qint64 durationMs, QEasingCurve::Type easing, std::function<void()> onDone = {});
   void stopSlide() { tween_.stop(); }
+  // Jumps to the slide's end and runs its end work now.
+  void finishSlide() { tween_.finish(); }
   bool isSliding() const { return tween_.isRunning(); }
 
   // The screen's navigation hooks; null when the screen has none.

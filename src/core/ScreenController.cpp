@@ -70,7 +70,7 @@ const std::map<MarouScene, SceneTemplate>& SceneTable::GetTable() {
 
 ScreenController::ScreenController(QObject* parent) : QObject(parent) {
   RegisterTextTypes();  // every label of the scenes and dialogs breaks Japanese between phrases
-  reloadTime = PinoDateTime::Now().addYears(10);
+  reloadTime = TimeSource::instance().runningMs() + qint64(10) * 365 * 24 * 3600 * 1000;
   HistoryStack.clear();
   SceneChanging = false;
 
@@ -79,7 +79,8 @@ ScreenController::ScreenController(QObject* parent) : QObject(parent) {
   sceneTable_ = SceneTable::instance().GetTable();
   if (auto* hints = QGuiApplication::styleHints()) hints->setStartDragDistance(int(CanvasScaleFactor() * 10));
   applyDevelopmentSettings();
-  connect(&NativePlugin::instance(), &NativePlugin::ScreenCaptureStatusChanged, this,
+  // Through the relay: the platform may install its plugin after the controller is made.
+  connect(&NativePlugin::events(), &NativePluginEvents::ScreenCaptureStatusChanged, this,
           &ScreenController::ScreenCaptureStatusChanged);
 }
 
@@ -470,7 +471,33 @@ void ScreenController::ChangeSceneByMenu(MarouScene scene) {
   }
 }
 
+void ScreenController::FinishSceneChange() {
+  // A finished slide's end work may start no further slide, but look again.
+  for (int round = 0; round < 4 && SceneChanging; ++round) {
+    bool any = false;
+    for (ScenePanel* panel : {cur_, prev_, next_}) {
+      QPointer<ScenePanel> guard(panel);
+      if (guard && guard->isSliding()) {
+        guard->finishSlide();
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  if (SceneChanging) {
+    SceneChanging = false;
+    Q_EMIT sceneChanged();
+  }
+}
+
+void ScreenController::ApplicationPause(bool paused) {
+  const QList<QPointer<ScenePanel>> panels{cur_, prev_, next_};
+  for (const auto& panel : panels)
+    if (SceneHooks* hooks = panel ? panel->hooks() : nullptr) hooks->OnApplicationPause(paused);
+}
+
 void ScreenController::ChangeSceneLaunchApp() {
+  FinishSceneChange();
   ResetSceneHistory(MarouScene::None);
   ChangeScene(MarouScene::Top, false, true, true);
   discard(prev_);
@@ -479,11 +506,15 @@ void ScreenController::ChangeSceneLaunchApp() {
 }
 
 void ScreenController::ChangeSceneLoginToTop() {
+  FinishSceneChange();
   ResetSceneHistory(MarouScene::None);
   ChangeScene(MarouScene::Top, false, true, true);
 }
 
 void ScreenController::ShowOnlyLogin() {
+  // Called after the stored sign-in was reset (311): the way to the login
+  // scene must not be dropped because a slide happens to run.
+  FinishSceneChange();
   ResetBackHistoryAndChangeSceneWithBack(SmsLoginScene(), false);
 }
 
@@ -496,6 +527,11 @@ void ScreenController::ShowOnlyLoginSms() {
 }
 
 void ScreenController::ResetBackHistoryAndChangeSceneWithBack(MarouScene scene, bool isPush) {
+  // The change would be dropped; the history is left as it is with it.
+  if (SceneChanging) {
+    Log(QStringLiteral("changeSceneNext: scene is changing now."));
+    return;
+  }
   HistoryStack.clear();
   if (scene == MarouScene::Used) {
     PinoExtensions::Push(HistoryStack, MarouScene::Top);
@@ -646,6 +682,7 @@ void ScreenController::StartUpByUniversalLinks(const QString& url, bool isStartu
     if (SceneHooks* hooks = cur_ ? cur_->hooks() : nullptr) hooks->Reload(false);
     return;
   }
+  FinishSceneChange();
   if (ops.TopAppAtStart) ops.TopAppAtStart();
   discard(prev_);
   discard(cur_);
@@ -674,9 +711,9 @@ void ScreenController::ShowMessageAppLinksPermission() {
 
 void ScreenController::ResumeReload(bool pauseStatus, const std::function<void()>& act,
                                     const std::function<void()>& timeNotReachAct) {
-  const QDateTime now = PinoDateTime::Now();
+  const qint64 now = TimeSource::instance().runningMs();
   if (pauseStatus) {
-    reloadTime = now.addSecs(qint64(Constants::OnResumeReloadTIme) * 60);
+    reloadTime = now + qint64(Constants::OnResumeReloadTIme) * 60 * 1000;
     return;
   }
   if (now >= reloadTime) {

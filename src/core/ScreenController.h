@@ -131,7 +131,9 @@ class ScreenController : public QObject {
   bool BackWithReList = true;
   bool ChangeSceneAndUpdateTicketDat = false;
   bool AvailableTicketLoaded = false;
-  QDateTime reloadTime;
+  // Running time (TimeSource::runningMs, counting device sleep) after which a
+  // return from the background reloads; a change of the wall clock moves nothing.
+  qint64 reloadTime = 0;
   QString UnivLinksExAppCode;
   bool UnivLinksDoJudge = false;
   PinoEnums::ExAppCode UnivLinksExAppCodeRes = PinoEnums::ExAppCode::INVALID;
@@ -173,6 +175,12 @@ class ScreenController : public QObject {
   void NavigatinBarBack(bool isTween);
   void ChangeSceneByMenu(MarouScene scene);
   void ChangeSceneLaunchApp();
+  // Completes a running slide or drag release at once (its end work included),
+  // so navigation the system starts is never dropped or half done.
+  void FinishSceneChange();
+  // The platform's background (true) and return (false), passed to the screens
+  // of the three panels.
+  void ApplicationPause(bool paused);
   void ChangeSceneLoginToTop();
   void ShowOnlyLogin();
   void ShowOnlyLoginPhone();

@@ -15,8 +15,8 @@ void ScreenDebugLog::Write(const QString& message, bool enabled) {
     staticLog_ += QLatin1Char('\n') + message;
     shown_ = true;
     Q_EMIT changed();
+    qCInfo(lcScreenDebug).noquote() << message;
   }
-  qCInfo(lcScreenDebug).noquote() << message;
   Q_EMIT written(message);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The on-screen debug log: every debug line of this run, shown in an overlay
-// when the development switch useScreenDebugLog allows it, and always written
-// to the log output. Never hand it secrets (session ids, tokens, codes, keys).
+// The on-screen debug log: the debug lines of this run, shown in an overlay
+// and written to the platform log only while the development switch
+// useScreenDebugLog is on (never in production builds). Never hand it secrets
+// (session ids, tokens, codes, keys).
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -16,8 +17,8 @@ class ScreenDebugLog : public QObject {
  public:
   static ScreenDebugLog& instance();
 
-  // Removes a shown overlay; when `enabled`, appends the line and shows the
-  // overlay; always writes the line to the log output.
+  // Removes a shown overlay; when `enabled`, appends the line, shows the
+  // overlay and writes the line to the platform log.
   void Write(const QString& message, bool enabled);
   // The same with the switch of the scene controller in charge (the build
   // setting when there is none).

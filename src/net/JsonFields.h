@@ -277,6 +277,7 @@ struct Codec<QList<T>> {
       }
     }
     if (refused) where.issue("list elements the record cannot use skipped");
+    if (fresh.size() < qsizetype(count)) fresh.squeeze();  // skipped elements hold no room
     out = std::move(fresh);
     return true;
   }

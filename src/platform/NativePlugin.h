@@ -9,6 +9,16 @@
 
 #include <optional>
 
+// The plugin's signals, re-emitted from whichever plugin is installed now, so
+// a listener made before the platform installed its plugin still hears it.
+class NativePluginEvents : public QObject {
+  Q_OBJECT
+ Q_SIGNALS:
+  void SmsAuthRecieveRetrieverStatus(const QString& status);
+  void SmsAuthRecieveRetrieverResult(const QString& smsMessage);
+  void ScreenCaptureStatusChanged(const QString& status);
+};
+
 class NativePlugin : public QObject {
   Q_OBJECT
  public:
@@ -18,6 +28,9 @@ class NativePlugin : public QObject {
   // Replaces the process-wide plugin (tests, platform start-up); no ownership.
   // nullptr restores the desktop simulator.
   static void install(NativePlugin* plugin);
+  // The signals of the plugin installed at any moment; connect here rather
+  // than to instance(), which may be replaced later.
+  static NativePluginEvents& events();
 
   // AntiScreenCapture: while set the window refuses screenshots and recording.
   virtual void setAntiScreenCaptureFlag() = 0;

@@ -34,6 +34,8 @@ B.ScreenDetail {
         ListView {
             id: list
             anchors.fill: parent
+            // Below the status bar; the header block's own top padding clears the header.
+            anchors.topMargin: header.y
             clip: true
             model: detail.people.rows
             spacing: 24
@@ -44,6 +46,8 @@ B.ScreenDetail {
 
             header: Column {
                 width: list.width
+                // The header settles its height a frame after filling in: the view starts at its top.
+                onHeightChanged: if (!list.moving && !detail.inputScreenVisible) list.positionViewAtBeginning()
                 TicketHeaderView {
                     id: ticketHeader
                     myType: 2

@@ -6,7 +6,6 @@ import "../ui"
 Item {
     id: root
     required property var cell
-    readonly property real assignX: assign.x
     readonly property bool anyVisible: root.cell.assignVisible || root.cell.distributeCancelVisible
                                        || root.cell.receiveVisible || root.cell.returnVisible
     width: 702
@@ -18,7 +17,7 @@ Item {
         anchors.rightMargin: 24
         y: 8
         spacing: 16
-        SeatButton { id: assign; shown: root.cell.assignVisible; title: root.cell.assignTitle; onTapped: root.cell.TapSpecifyOpen() }
+        SeatButton { id: assign; objectName: "assignButton"; shown: root.cell.assignVisible; title: root.cell.assignTitle; onTapped: root.cell.TapSpecifyOpen() }
         SeatButton { shown: root.cell.distributeCancelVisible; title: root.cell.distributeCancelTitle; onTapped: root.cell.TapDisributeCancel() }
         SeatButton { shown: root.cell.receiveVisible; title: root.cell.receiveTitle; onTapped: root.cell.TapReceive() }
         SeatButton { shown: root.cell.returnVisible; title: root.cell.returnTitle; onTapped: root.cell.TapReturn() }

@@ -299,10 +299,13 @@ CellContext CellContext::Current() {
 
 void PerformanceItem::Click() {
   if (!Ticket) return;
-  if (ScreenController::SceneChanging)
+  // A tap during a scene change opens nothing: the checks and popups below
+  // would run for a ticket that is not the current one.
+  if (ScreenController::SceneChanging) {
     ScreenController::Log(QStringLiteral("PerformanceItem.Click: scene is changing now."));
-  else
-    TopCalls::SetCurrentTicket(Ticket);
+    return;
+  }
+  TopCalls::SetCurrentTicket(Ticket);
   const TicketRec& t = *Ticket;
   if (!TopCalls::IsApplicant() && !t.IsInAccident && t.user_info_flag == 1 &&
       !TopCalls::CustomerDatRecorded()) {

@@ -30,6 +30,9 @@ void debugLog(const QString& line) {
 
 std::function<void(const QList<PickerEntry>&, bool, std::function<void(const PickerEntry&)>)>
     ScreenDetail::showPicker;
+std::function<void(ScreenDetail::AllocationType, const QString&, const QString&, const APIRecords::TicketPtr&,
+                   const APIRecords::InvitationPtr&, const FellowRecord&, InvStatus)>
+    ScreenDetail::allocationScreen;
 std::function<bool()> ScreenDetail::addressBookReady;
 std::function<QList<PickerEntry>()> ScreenDetail::addressBookEntries;
 
@@ -65,6 +68,9 @@ void TicketPeopleDetail::ResaleTap() {
 // ------------------------------------------------------------------ screen
 
 ScreenDetail::ScreenDetail(QQuickItem* parent) : MarouScreen(parent), TPeople_(this) {
+  TPeople_.distributeAct = [this](TicketPerson* row, TicketItemDistribute::Button b) {
+    DistributeTapped(row, b);
+  };
   Instanced1stCheatCheck = true;
   g_instance = this;
   move_ = new Tween(this);
@@ -105,10 +111,10 @@ void ScreenDetail::FirstStart() {
   if (started_) return;
   started_ = true;
   TPeople_.StartJob();
-  // What is stored shows at once; the rows are redrawn after the upload.
-  ReList();
   QPointer<ScreenDetail> self(this);
-  TopCalls::OfflineProcess([self](int) {
+  auto answered = std::make_shared<bool>(false);
+  TopCalls::OfflineProcess([self, answered](int) {
+    *answered = true;
     TopCalls::HideLoadingScreen();
     if (!self) return;
     auto& sc = ScreenController::instance();
@@ -119,6 +125,8 @@ void ScreenDetail::FirstStart() {
     self->ReList();
     Q_EMIT self->firstRefreshDone();
   });
+  // While queued entries are being uploaded, what is stored shows already.
+  if (!*answered) ReList();
 }
 
 void ScreenDetail::ReList() {
@@ -227,6 +235,60 @@ void ScreenDetail::OnFrame() {
         self->ReList();
       },
       {});
+}
+
+// ------------------------------------------------------------ distribution
+
+void ScreenDetail::ShowAllocationWindow(AllocationType allocationType, const QString& registerName,
+                                        const QString& registerTel, const APIRecords::TicketPtr& ticket,
+                                        const APIRecords::InvitationPtr& invitation,
+                                        const FellowRecord& fellow, InvStatus invStatus) {
+  if (!allocationScreen) {
+    debugLog(QStringLiteral("AllocationScreen: not available"));
+    return;
+  }
+  allocationScreen(allocationType, registerName, registerTel, ticket, invitation, fellow, invStatus);
+}
+
+void ScreenDetail::DistributeTapped(TicketPerson* row, TicketItemDistribute::Button button) {
+  if (!row) return;
+  CurrentTicketPerson = row;
+  CurrentInvitation = row->invitation();
+  CurrentFellow = row->fellow();
+  using B = TicketItemDistribute::Button;
+  switch (button) {
+    case B::Assign: {
+      // Single admission picks one of the companions the server lists;
+      // batch admission types a name and number in the companion form.
+      const auto t = row->ticket();
+      if (t && t->admission_type == +APIRecords::EAdmissionTypes::SINGLE) {
+        QPointer<ScreenDetail> self(this);
+        QPointer<TicketPerson> guard(row);
+        ShowPhoneNumSelector(true, [self, guard](const QString& name, const QString& tel) {
+          if (!self || !guard) return;
+          self->ShowAllocationWindow(AllocationType::REQUEST, name, tel, guard->ticket(), guard->invitation(),
+                                     guard->fellow(), guard->invStatus());
+        });
+      }
+      break;
+    }
+    case B::DistributeCancel:
+      if (row->invStatus() != InvStatus::TempRegistred) {
+        debugLog(QStringLiteral("Not TempRegistred"));
+        break;
+      }
+      ShowAllocationWindow(AllocationType::DISTRIBUTE_CANCEL, {}, {}, row->ticket(), row->invitation(),
+                           row->fellow(), row->invStatus());
+      break;
+    case B::Receive:
+      ShowAllocationWindow(AllocationType::RECEIVE, {}, {}, row->ticket(), row->invitation(), row->fellow(),
+                           row->invStatus());
+      break;
+    case B::Return:
+      ShowAllocationWindow(AllocationType::RETURN, {}, {}, row->ticket(), row->invitation(), row->fellow(),
+                           row->invStatus());
+      break;
+  }
 }
 
 // ------------------------------------------------------------ companion picker

@@ -71,6 +71,17 @@ class ScreenDetail : public MarouScreen {
   // ---- Seat publication
   void CheckSeatScheduleOrNot(bool doRelist);
 
+  // ---- Distribution
+  // The operations of the allocation popup (hand over, cancel, receive, return).
+  enum class AllocationType { DISTRIBUTE_CANCEL = 0, RECEIVE = 1, RETURN = 2, REGISTER = 3, REQUEST = 4 };
+  // Opens the allocation popup for the row's seat (through `allocationScreen`).
+  void ShowAllocationWindow(AllocationType allocationType, const QString& registerName,
+                            const QString& registerTel, const APIRecords::TicketPtr& ticket,
+                            const APIRecords::InvitationPtr& invitation, const FellowRecord& fellow,
+                            InvStatus invStatus);
+  // A hand-over button of a row was tapped: the row becomes the current one.
+  void DistributeTapped(TicketPerson* row, TicketItemDistribute::Button button);
+
   // ---- Services for the distribution controls
   // The picker of a companion's name and number: the reservation's
   // unregistered companions (isFellow) or the phone's contacts.
@@ -109,6 +120,11 @@ class ScreenDetail : public MarouScreen {
   static std::function<void(const QList<PickerEntry>& entries, bool searchable,
                             std::function<void(const PickerEntry&)> chosen)>
       showPicker;
+  // The allocation popup, where the distribution controls provide one.
+  static std::function<void(AllocationType, const QString& name, const QString& tel,
+                            const APIRecords::TicketPtr&, const APIRecords::InvitationPtr&,
+                            const FellowRecord&, InvStatus)>
+      allocationScreen;
   // The phone's contacts for the picker: ready flag and entries.
   static std::function<bool()> addressBookReady;
   static std::function<QList<PickerEntry>()> addressBookEntries;

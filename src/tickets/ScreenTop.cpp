@@ -309,8 +309,25 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
 
   if (!IsUsed && ScreenController::instance().UnivLinksDoJudge) {
     ShowExAppError();
-    if (exToday + exFuture == 1 && exCell) exCell->Click();
+    if (exToday + exFuture == 1 && exCell) ClickWhenSceneSettled(exCell);
   }
+}
+
+void ScreenTop::ClickWhenSceneSettled(PerformanceItem* cell) {
+  // The rebuilt Top may still be sliding in when the list arrives; a tap
+  // during a scene change opens nothing, so this one waits for the slide.
+  if (!ScreenController::SceneChanging) {
+    cell->Click();
+    return;
+  }
+  QPointer<PerformanceItem> guard(cell);
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection =
+      connect(&ScreenController::instance(), &ScreenController::sceneChanged, this, [guard, connection] {
+        if (ScreenController::SceneChanging) return;
+        QObject::disconnect(*connection);
+        if (guard) guard->Click();
+      });
 }
 
 namespace {
@@ -770,6 +787,20 @@ void ScreenTop::CheckPerformancePopupAtStatup() {
   }
 }
 
+void ScreenTop::ResalePopupAnswered(const QString& reservationNo, const QString& periodId, bool announce) {
+  for (const TicketPtr& t : TopCalls::AvailableTickets()) {
+    if (!t || t->reservation_no != reservationNo) continue;
+    for (auto& period : t->resale_popup) {
+      if (period.id != periodId) continue;
+      period.IsShowedStart = true;
+      period.IsShowedAnnounce = announce;
+      TopCalls::Save();
+      return;
+    }
+    return;
+  }
+}
+
 void ScreenTop::ShowResalePopup() {
   const QDateTime now = PinoDateTime::Now();
   const QString tel = TopCalls::LoginTel();
@@ -784,16 +815,10 @@ void ScreenTop::ShowResalePopup() {
       const bool announceDue =
           p.AnnounceTime() <= now && now < TopCalls::AnnounceEndTime(p) && !p.IsShowedAnnounce;
       if (!announceDue && !startDue) continue;
-      const QString id = p.id;
-      // The period is found again by id: a refresh may have replaced the list.
-      auto markShown = [t, id, announceDue] {
-        for (auto& period : t->resale_popup) {
-          if (period.id != id) continue;
-          period.IsShowedStart = true;
-          period.IsShowedAnnounce = announceDue;
-          break;
-        }
-        TopCalls::Save();
+      // Ticket and period are found again when the answer comes: a refresh
+      // may have replaced both while the popup waited.
+      auto markShown = [reservationNo = t->reservation_no, id = p.id, announceDue] {
+        ResalePopupAnswered(reservationNo, id, announceDue);
       };
       TopCalls::AddResalePopupScreen(
           t, i, announceDue ? PinoEnums::ResalePopupType::ANNOUNCE : PinoEnums::ResalePopupType::START,

@@ -73,7 +73,7 @@ class ScreenTop : public MarouScreen {
   void UpdateData(bool loadAvailable);
   Q_INVOKABLE void UpdateTicketDat() override;
   // The application went to the background (true) or returned (false).
-  Q_INVOKABLE void OnApplicationPause(bool paused);
+  Q_INVOKABLE void OnApplicationPause(bool paused) override;
 
   // ---- List
   void DeletePerformances();
@@ -86,6 +86,10 @@ class ScreenTop : public MarouScreen {
   void DeleteNews();
   Q_INVOKABLE void NewsTap(int index);
 
+  // The answer to a resale popup: marks the period `periodId` of the stored
+  // ticket `reservationNo` as shown (start, and announcement when `announce`)
+  // and saves; nothing when either is gone.
+  static void ResalePopupAnswered(const QString& reservationNo, const QString& periodId, bool announce);
   // Sort comparison: negative when a comes first in direction d (0 ascending).
   static int SortByDate(const APIRecords::ResponseTicket& a, const APIRecords::ResponseTicket& b, int d);
   // Calendar-date test of the start-up prompt to distribute.
@@ -130,6 +134,8 @@ class ScreenTop : public MarouScreen {
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
+  // Taps the deep link's one cell now, or once a running slide has ended.
+  void ClickWhenSceneSettled(PerformanceItem* cell);
   void SetList(const Wire::TicketList& list, int sortOrder);
   static void sortTickets(Wire::TicketList& list, int sortOrder);
   PerformanceItem* CreatePerformanceItems(Wire::TicketList& list);

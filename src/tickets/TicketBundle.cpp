@@ -24,8 +24,9 @@ void TicketBundle::Set(const APIRecords::TicketPtr& ticketPtr, const APIRecords:
   ToggleAct = std::move(toggleAct);
   ShareStatus = invStatus;
   if (!ticket) return;
+  if (!wideGiven_) Wide = TicketWide::Of(*ticket);
   isApplicantOwnTicket = invStatus == InvStatus::Applicant;
-  isApplicant = ticket->reservation_user_tell == AppInfo::instance().LoginTel;
+  isApplicant = ticket->reservation_user_tell == Wide.loginTel;
   seat_ = SeatValues::Of(*ticket, isApplicantOwnTicket ? nullptr : invitation.get());
   tagVisible = !seat_.bundle_color.isEmpty();
   if (tagVisible) tagColor = PinoExtensions::ColorWithHex(seat_.bundle_color);
@@ -57,7 +58,7 @@ bool TicketBundle::HasEntered() const {
 
 void TicketBundle::CheckDisable() {
   const auto& t = *ticket;
-  const bool masked = PinoExtensions::IsMaskPrivacyProtectionByDate(t);
+  const bool masked = Wide.masked;
   const qint32 s = seat_.bundle_status;
   const bool handedOut = (ShareStatus == InvStatus::TempRegistred && !t.IsInAccident) ||
                          (isApplicant && ShareStatus == InvStatus::Registered);

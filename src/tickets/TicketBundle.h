@@ -40,6 +40,10 @@ class TicketBundle : public QObject {
   virtual void Disable();
   virtual bool selectable() const { return false; }
   QString accessibleName() const;
+  void SetWide(const TicketWide& wide) {
+    Wide = wide;
+    wideGiven_ = true;
+  }
 
   APIRecords::TicketPtr ticket;
   APIRecords::InvitationPtr invitation;
@@ -67,6 +71,8 @@ class TicketBundle : public QObject {
 
  protected:
   SeatValues seat_;
+  TicketWide Wide;
+  bool wideGiven_ = false;
 };
 
 class TicketBundleSelectable : public TicketBundle {

@@ -16,7 +16,7 @@ B.TicketHeader {
 
     Rectangle {
         x: 24
-        y: 86
+        y: 112
         width: parent.width - 48
         height: parent.height - y - 8
         radius: 20
@@ -35,6 +35,7 @@ B.TicketHeader {
         x: 16
         width: root.width - 2 * 56
         leftPadding: 40
+        topPadding: 20
         text: root.title
         font.pixelSize: 40
         font.bold: true

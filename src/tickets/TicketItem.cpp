@@ -72,6 +72,17 @@ SeatValues SeatValues::Of(const Ticket& t, const Invitation* inv) {
   return v;
 }
 
+TicketWide TicketWide::Of(const Ticket& t) {
+  TicketWide w;
+  w.loginTel = AppInfo::instance().LoginTel;
+  w.masked = PinoExtensions::IsMaskPrivacyProtectionByDate(t);
+  w.distribution = t.GetDistributionType(w.loginTel);
+  w.availability = PinoExtensions::GetTimeAvailability(t);
+  const QDateTime last = t.IsPerformanceTypeStandard() ? t.PerformanceDate() : t.PerformanceEndDate();
+  w.pastLastDay = Etc::DateTimeToday() > last;
+  return w;
+}
+
 TicketItem::TicketItem(QObject* parent)
     : QObject(parent),
       ShareStatusColor(PinoColors::PrimaryDark),
@@ -106,11 +117,12 @@ void TicketItem::Set(const APIRecords::TicketPtr& ticketPtr, const APIRecords::I
     return;
   }
   const Ticket& t = *ticket;
+  if (!wideGiven_) Wide = TicketWide::Of(t);
   if (t.admission_link == QLatin1String("1")) IsQR = true;
   isApplicantOwnTicket = invStatus == InvStatus::Applicant;
-  isApplicant = t.reservation_user_tell == AppInfo::instance().LoginTel;
+  isApplicant = t.reservation_user_tell == Wide.loginTel;
   seat_ = SeatValues::Of(t, isApplicantOwnTicket ? nullptr : invitation.get());
-  masked_ = PinoExtensions::IsMaskPrivacyProtectionByDate(t);
+  masked_ = Wide.masked;
 
   SetIcon(invStatus);
   ZashuText = seat_.seat_type_name + QChar(0x3000) + seat_.ticket_type_name;
@@ -145,8 +157,7 @@ void TicketItem::setUserLines() {
 void TicketItem::SetIcon(InvStatus invStatus) {
   InvStatusValue = invStatus;
   InvStatus shown = invStatus;
-  if (invitation && invitation->invitation_user_tell == AppInfo::instance().LoginTel)
-    shown = InvStatus::Applicant;
+  if (invitation && invitation->invitation_user_tell == Wide.loginTel) shown = InvStatus::Applicant;
   SetShareIcon(shown, Selected);
 }
 
@@ -154,7 +165,7 @@ void TicketItem::SetShareIcon(InvStatus status, bool isSelected) {
   using DT = PinoEnums::DistributionType;
   switch (status) {
     case InvStatus::UnRegistered: {
-      const DT type = ticket ? ticket->GetDistributionType(AppInfo::instance().LoginTel) : DT::Invi_One;
+      const DT type = ticket ? Wide.distribution : DT::Invi_One;
       if (type == DT::Invi_Batch_NoUsrInfo || type == DT::NoInvi_Batch) {
         shareText = text("TicketShareFellow");
         ShareStatusColor = PinoColors::Orange;
@@ -284,7 +295,7 @@ void TicketItemSelectable::CheckDisable() {
   const Ticket& t = *ticket;
   const bool entered = HasEntered();
   enteredIconVisible = !IsQR && entered;
-  if (PinoExtensions::GetTimeAvailability(t) == PinoEnums::TimeAvailability::Disable) {
+  if (Wide.availability == PinoEnums::TimeAvailability::Disable) {
     DisableAndEtc(enteredIconVisible);
     return;
   }
@@ -454,14 +465,12 @@ void TicketItemDistribute::distributeRule(const QString& tel, qint32 status, qin
   const qint32 bundleInvalid = static_cast<qint32>(PinoEnums::TicketBundleStatus::INVALID);
   btnInteract = InvStatusValue != InvStatus::Registered &&
                 t.performance_status == +APIRecords::EPerformanceStatus::VALID;
-  if (tel == AppInfo::instance().LoginTel) return;
+  if (tel == Wide.loginTel) return;
   if (t.admission_type == +APIRecords::EAdmissionTypes::BATCH && t.invitation_flag != 1) return;
   if (t.isBundle() && bundleStatus != bundleInvalid && (bundleStatus != bundleValid || masked_)) return;
   if (!isApplicantOwnTicket && status != +Status::OPEN && status != +Status::RESALE_UNSET) return;
   if (isApplicantOwnTicket && status == kInvalid) return;
-  const QDateTime today = Etc::DateTimeToday();
-  const QDateTime last = t.IsPerformanceTypeStandard() ? t.PerformanceDate() : t.PerformanceEndDate();
-  if (today > last && !(t.isBundle() && bundleStatus == bundleValid)) return;
+  if (Wide.pastLastDay && !(t.isBundle() && bundleStatus == bundleValid)) return;
   if (status == kInvalid || (status == kUsed && !IsQR)) return;
   if (InvStatusValue == InvStatus::UnRegistered || InvStatusValue == InvStatus::Applicant)
     assignVisible = true;
@@ -471,7 +480,7 @@ void TicketItemDistribute::distributeRule(const QString& tel, qint32 status, qin
 
 void TicketItemDistribute::companionRule() {
   const Ticket& t = *ticket;
-  if (t.reservation_user_tell == AppInfo::instance().LoginTel || !fellow) return;
+  if (t.reservation_user_tell == Wide.loginTel || !fellow) return;
   btnInteract = true;
   receiveVisible = fellow->fellow_user_status == 1;
   const qint32 bs = invitation ? invitation->bundle_status : 0;
@@ -483,7 +492,7 @@ void TicketItemDistribute::companionRule() {
 void TicketItemDistribute::greyOut() {
   const Ticket& t = *ticket;
   const qint32 status = isApplicantOwnTicket || !invitation ? t.status : invitation->status;
-  const bool normal = PinoExtensions::GetTimeAvailability(t) != PinoEnums::TimeAvailability::Disable &&
+  const bool normal = Wide.availability != PinoEnums::TimeAvailability::Disable &&
                       (!isApplicant || InvStatusValue != InvStatus::Registered) && status != kInvalid &&
                       status != kUsed;
   Disabled = !normal;

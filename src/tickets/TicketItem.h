@@ -40,6 +40,19 @@ struct SeatValues {
   static SeatValues Of(const APIRecords::ResponseTicket& t, const APIRecords::ResponseInvitation* inv);
 };
 
+// What every cell of one reservation reads alike (and what is costly to find
+// out: dates parsed, the distribution verdict), found once per listing by the
+// people list. A cell on its own finds it out itself at every Set.
+struct TicketWide {
+  QString loginTel;
+  bool masked = false;  // names and numbers hidden for privacy
+  PinoEnums::DistributionType distribution = PinoEnums::DistributionType::Invi_One;
+  PinoEnums::TimeAvailability availability = PinoEnums::TimeAvailability::Disable;
+  bool pastLastDay = false;  // today is after the performance (end) date
+
+  static TicketWide Of(const APIRecords::ResponseTicket& t);
+};
+
 class TicketItem : public QObject {
   Q_OBJECT
   Q_PROPERTY(int index MEMBER index NOTIFY changed)
@@ -88,6 +101,12 @@ class TicketItem : public QObject {
   QString ReservationNo() const;
   virtual bool selectable() const { return false; }
   QString accessibleName() const;
+
+  // The listing's ticket-wide values; without them each Set finds them out.
+  void SetWide(const TicketWide& wide) {
+    Wide = wide;
+    wideGiven_ = true;
+  }
 
   // "12,000円": thousands separated by commas, then the yen sign.
   static QString FormatPrice(qint32 price);
@@ -141,6 +160,8 @@ class TicketItem : public QObject {
 
   SeatValues seat_;
   bool masked_ = false;
+  TicketWide Wide;
+  bool wideGiven_ = false;
 
  private:
   void setUserLines();

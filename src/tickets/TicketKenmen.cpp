@@ -26,7 +26,7 @@ void TicketKenmen::setMaskHeight(double h) {
 
 // ------------------------------------------------------------------ fellow
 
-TicketFellow::TicketFellow(QObject* parent) : QObject(parent), color(PinoColors::Secondary), tween_(this) {}
+TicketFellow::TicketFellow(QObject* parent) : QObject(parent), color(PinoColors::Secondary) {}
 
 void TicketFellow::Set(const FellowRecord& fellow, InvStatus invStatus, bool isOpen, bool isAnimate) {
   bool open = isOpen;
@@ -54,7 +54,10 @@ void TicketFellow::Set(const FellowRecord& fellow, InvStatus invStatus, bool isO
     if (!fellow->fellow_user_tell.isEmpty()) telText.clear();
     if (!fellow->fellow_user_name.isEmpty()) nameText.clear();
     const auto& current = AppInfo::instance().CurrentTicket;
-    if (!(current && PinoExtensions::IsMaskPrivacyProtectionByDate(*current))) {
+    const bool masked = maskGiven_ >= 0
+                            ? maskGiven_ == 1
+                            : (current && PinoExtensions::IsMaskPrivacyProtectionByDate(*current));
+    if (!masked) {
       telText = fellow->fellow_user_tell;
       nameText = fellow->fellow_user_name + QStringLiteral(" 様");
     }
@@ -71,13 +74,14 @@ void TicketFellow::Close() {
 }
 
 void TicketFellow::animateMask(double to, bool animate) {
-  tween_.stop();
+  if (tween_) tween_->stop();
   if (!animate) {
     maskHeight = to;
     Q_EMIT changed();
     return;
   }
-  tween_.start(maskHeight, to, AnimationMs, QEasingCurve::Linear, [this](double v) {
+  if (!tween_) tween_ = new Tween(this);
+  tween_->start(maskHeight, to, AnimationMs, QEasingCurve::Linear, [this](double v) {
     maskHeight = v;
     Q_EMIT changed();
   });

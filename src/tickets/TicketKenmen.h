@@ -66,6 +66,8 @@ class TicketFellow : public QObject {
   explicit TicketFellow(QObject* parent = nullptr);
 
   void Set(const FellowRecord& fellow, InvStatus invStatus, bool isOpen, bool isAnimate);
+  // The listing's privacy mask of the current ticket; without it Set finds it out.
+  void SetMasked(bool masked) { maskGiven_ = masked ? 1 : 0; }
   void Close();
   QString accessibleName() const;
 
@@ -80,5 +82,6 @@ class TicketFellow : public QObject {
 
  private:
   void animateMask(double to, bool animate);
-  Tween tween_;
+  Tween* tween_ = nullptr;  // made on the first animation
+  int maskGiven_ = -1;      // -1 unknown, 0 shown, 1 masked
 };

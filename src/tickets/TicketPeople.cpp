@@ -30,9 +30,15 @@ TicketPerson::TicketPerson(TicketAttach attached, bool selectable, bool withFell
   if (attached == TicketAttach::KENMEN || attached == TicketAttach::KENMEN_BUNDLE)
     KenmenItem = new TicketKenmen(this);
   if (withFellow) FellowItem = new TicketFellow(this);
-  for (QObject* cell : {static_cast<QObject*>(ticketItem), static_cast<QObject*>(bundleItem),
-                        static_cast<QObject*>(FellowItem)})
-    if (cell) connect(cell, SIGNAL(changed()), this, SIGNAL(changed()));
+  connect(ticketItem, &TicketItem::changed, this, &TicketPerson::changed);
+  if (bundleItem) connect(bundleItem, &TicketBundle::changed, this, &TicketPerson::changed);
+  if (FellowItem) connect(FellowItem, &TicketFellow::changed, this, &TicketPerson::changed);
+}
+
+void TicketPerson::SetWide(const TicketWide& wide) {
+  ticketItem->SetWide(wide);
+  if (bundleItem) bundleItem->SetWide(wide);
+  if (FellowItem) FellowItem->SetMasked(wide.masked);
 }
 
 void TicketPerson::Set(const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& inv,
@@ -259,16 +265,17 @@ void TicketPeople::PopulateList() {
     }
   }
 
+  const TicketWide wide = TicketWide::Of(t);
   int index = 1;
   if (IsApplicant &&
       (t.status == +Status::OPEN || t.status == +Status::USED || t.status == +Status::RESALE_UNSET))
-    CreatePerson(ticket, nullptr, std::nullopt, index++);
+    CreatePerson(ticket, nullptr, std::nullopt, index++, wide);
   for (const auto& inv : t.invitation) {
     if (!inv || !inv->ValidAdmissionStatus()) continue;
     if (!IsApplicant && inv->invitation_user_tell != loginTel) continue;
     FellowRecord fellow;
     if (const auto* f = t.GetFellowByInvitation(inv.get())) fellow = *f;
-    CreatePerson(ticket, inv, fellow, index++);
+    CreatePerson(ticket, inv, fellow, index++, wide);
   }
   display_ = Tickets_;
   if (IsDetailScreen && IsApplicant) DistributeAppTicketCheckOther();
@@ -283,7 +290,7 @@ void TicketPeople::PopulateList() {
 
 TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket,
                                          const APIRecords::InvitationPtr& inv, const FellowRecord& fellow,
-                                         int index) {
+                                         int index, const TicketWide& wide) {
   const TicketRec& t = *ticket;
   const QString& info = inv ? inv->ticket_info : t.ticket_info;
   const bool hasInfo = !info.isEmpty();
@@ -309,7 +316,14 @@ TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket,
   row->ticketItem->host = EntryScreen;
   if (row->bundleItem) row->bundleItem->host = EntryScreen;
   Tickets_.append(row);
+  row->SetWide(wide);
   QPointer<TicketPeople> self(this);
+  if (auto* d = qobject_cast<TicketItemDistribute*>(row->ticketItem)) {
+    QPointer<TicketPerson> guard(row);
+    d->DistributeAct = [self, guard](TicketItemDistribute*, TicketItemDistribute::Button b) {
+      if (self && guard && self->distributeAct) self->distributeAct(guard, b);
+    };
+  }
   row->Set(
       ticket, inv, fellow, status, index, attach,
       [self] {
@@ -512,8 +526,11 @@ void TicketPeople::placeBalloon() {
   balloon->setParentItem(rowItem);
   balloon->setZ(10);
   balloon->SetText(LanguageContoller::Get(QStringLiteral("HintDetail")));
-  const QPointF button = rowItem->property("assignButtonPos").toPointF();
-  balloon->setX(button.x() + 6);
+  // Below the assign button, kept inside the row.
+  QPointF button;
+  if (auto* assign = rowItem->findChild<QQuickItem*>(QStringLiteral("assignButton")))
+    button = assign->mapToItem(rowItem, QPointF(0, 0));
+  balloon->setX(std::max(0.0, std::min(button.x() + 6, rowItem->width() - balloon->width())));
   balloon->setY(button.y() + 56);
   Balloon = balloon;
   balloon->ShowJumpIn(

@@ -42,6 +42,8 @@ class TicketPerson : public QObject {
   void Set(const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
            const FellowRecord& fellow, InvStatus invStatus, int index, TicketAttach type,
            std::function<void()> toggleAct, std::function<void(TicketKenmen*)> openCloseAct);
+  // Hands the listing's ticket-wide values to the cells (before Set).
+  void SetWide(const TicketWide& wide);
 
   // ---- Allocation flow: a distribution step changed this row
   void SetIconAndBtnAndShowFellow(InvStatus invStatus, const APIRecords::ResponseFellow& fellow);
@@ -154,6 +156,8 @@ class TicketPeople : public QObject {
   QPointer<BalloonHint> Balloon;
   bool IsApplicant = false;
   bool TicketsSelectable = true;
+  // The detail screen's answer to a row's hand-over button.
+  std::function<void(TicketPerson*, TicketItemDistribute::Button)> distributeAct;
 
   static QString CountText(const QString& value);
 
@@ -168,7 +172,7 @@ class TicketPeople : public QObject {
 
  private:
   TicketPerson* CreatePerson(const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& inv,
-                             const FellowRecord& fellow, int index);
+                             const FellowRecord& fellow, int index, const TicketWide& wide);
   void DistributeAppTicketCheckOther();
   void firstSelection();
   void reorder();

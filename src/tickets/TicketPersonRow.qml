@@ -8,9 +8,6 @@ Column {
     id: root
     required property var person
     property bool detail: false
-    // Where the hint balloon points (row coordinates).
-    readonly property point assignButtonPos: buttons.item ? buttons.item.mapToItem(root, buttons.item.assignX, 0)
-                                                          : Qt.point(0, 0)
     // The seat cell's height (keeping an edited row above the keyboard).
     readonly property real ticketCellHeight: seatCell.height
     width: 702

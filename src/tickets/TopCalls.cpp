@@ -220,6 +220,12 @@ QDateTime AnnounceEndTime(const APIRecords::ResalePeriods& p) {
 QDateTime ParseStartTime(const Ticket& t) {
   // The start time is a time of day; it is read on the performance day so two
   // tickets of one day compare by it.
+  // Hours past 23 ("26:44") run into the next day, as admission times do;
+  // any other text is read as it stands (and may be unreadable).
+  bool numeric = false;
+  const int hours = t.start_time.section(QLatin1Char(':'), 0, 0).trimmed().toInt(&numeric);
+  if (numeric && hours >= 24 && t.start_time.contains(QLatin1Char(':')))
+    return Etc::DateTimeParseDay24h(t.performance_day.left(10), t.start_time);
   return Etc::DateTimeParse(t.performance_day.left(10) + QLatin1Char(' ') + t.start_time,
                             QStringLiteral("start_time"));
 }

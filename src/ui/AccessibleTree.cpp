@@ -111,10 +111,21 @@ QString describe(const QQuickItem* item) {
       .arg(box.height(), 0, 'f', 0);
 }
 
+// A named control inside item under point (a field inside a frame that
+// plays the tap ripple, for example).
+bool namedControlBelow(const QQuickItem* item, const QPointF& point) {
+  for (const QQuickItem* child : item->childItems()) {
+    if (!child->isVisible()) continue;
+    if (isNamedControl(child) && WindowBox(child).contains(point)) return true;
+    if (namedControlBelow(child, point)) return true;
+  }
+  return false;
+}
+
 void findUnnamed(QQuickItem* item, bool covered, QStringList* out) {
   if (!item->isVisible()) return;
   covered = covered || isNamedControl(item);
-  if (!covered && isTouchArea(item)) {
+  if (!covered && isTouchArea(item) && !namedControlBelow(item, WindowBox(item).center())) {
     const QObject* a = attached(item);
     if (!(a && a->property("ignored").toBool())) out->append(describe(item));
   }

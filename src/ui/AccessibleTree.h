@@ -36,7 +36,8 @@ QList<Node> Read(QQuickWindow* window);
 
 // The on-screen items a finger can use (MouseArea, TapHandler, text input)
 // that no named control covers: neither the item nor an ancestor is an
-// accessible element with a control role and a name. A touch area marked
+// accessible element with a control role and a name, nor is there one inside
+// it under its centre. A touch area marked
 // `Accessible.ignored: true` is a deliberate touch sink (a dimmed backdrop,
 // a card that swallows taps) and is not reported. Each entry describes the
 // item ("QQuickMouseArea in TopScreen > Header ...").

@@ -70,6 +70,7 @@ TEST(CommandLine, FlowOptionsAreDevelopmentOptions) {
 }
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -187,4 +188,20 @@ TEST(TesseraProcess, WhatARunCannotWriteIsRefusedAtStart) {
     EXPECT_TRUE(lines[0].contains(QLatin1String(c.says))) << qPrintable(lines[0]);
   }
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+}
+
+// Every folder the README's folder map names is in the tree.
+TEST(Readme, FolderMapNamesOnlyFoldersThatExist) {
+  QFile readme(QStringLiteral(TESSERA_SOURCE_DIR "/README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("## Folder map"));
+  ASSERT_GE(start, 0);
+  const QString map = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+  QStringList named;
+  const QRegularExpression folder(QStringLiteral("`((?:src|tests|devserver|resources|bench|fuzz|docs)[^`<]*?)/?`"));
+  for (auto it = folder.globalMatch(map); it.hasNext();) named << it.next().captured(1);
+  ASSERT_GT(named.size(), 8);
+  for (const QString& f : named)
+    EXPECT_TRUE(QFileInfo(QStringLiteral(TESSERA_SOURCE_DIR "/") + f).isDir()) << f.toStdString();
 }

@@ -16,6 +16,9 @@
 #include "app/AppWiring.h"
 #include "app/FlowRunner.h"
 #include "platform/AppLifecycle.h"
+#include "platform/DesktopNativePlugin.h"
+#include "platform/NativePlugin.h"
+#include "platform/PlatformBackend.h"
 #include "support/ManualClock.h"
 
 #if TESSERA_DEV_OPTIONS
@@ -201,6 +204,28 @@ TEST_F(FlowRunnerTest, ClockStepMovesWallClockAndRunningTimeTogether) {
   EXPECT_GE(nowBefore.msecsTo(movable.now()), 1800 * 1000);
   // Without a movable clock the step fails rather than pretending.
   EXPECT_EQ(Run(R"([{"clock": {"advanceSeconds": 1}}])"), FlowRunner::FailureExitCode);
+}
+
+TEST_F(FlowRunnerTest, DeviceStepChangesTheSimulatedDeviceMidFlow) {
+  DesktopPlatform platform;
+  PlatformBackend::install(&platform);
+  auto* plugin = qobject_cast<DesktopNativePlugin*>(&NativePlugin::instance());
+  ASSERT_TRUE(plugin);
+  plugin->startRecordingDetection();
+  QSignalSpy sms(plugin, &NativePlugin::SmsAuthRecieveRetrieverResult);
+  QSignalSpy capture(plugin, &NativePlugin::ScreenCaptureStatusChanged);
+  EXPECT_EQ(
+      Run(R"([{"device": {"sdkLevel": 30, "simState": 1, "captured": true, "sms": "<#> 123456 です"}}])"), 0)
+      << runner_->failure().toStdString();
+  EXPECT_EQ(PlatformBackend::instance().profile().sdkLevel, 30);
+  EXPECT_EQ(PlatformBackend::instance().profile().simState, 1);
+  EXPECT_TRUE(plugin->isCaptured());
+  ASSERT_EQ(capture.count(), 1);
+  EXPECT_EQ(capture[0][0].toString(), QStringLiteral("start"));
+  ASSERT_EQ(sms.count(), 1);
+  EXPECT_EQ(sms[0][0].toString(), QStringLiteral("<#> 123456 です"));
+  plugin->setCaptured(false);
+  PlatformBackend::install(nullptr);
 }
 
 TEST(FlowFileReading, BadStepsAreNamedBeforeAnythingRuns) {

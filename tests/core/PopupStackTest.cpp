@@ -497,3 +497,50 @@ TEST_F(PopupStackTest, ContactFormIsNotOpenedWhenTheCipherGivesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An overlay deleted behind the stack's back (its owner went away) leaves a
+// dead entry; neither the next dialog nor the back key may trip over it.
+TEST_F(PopupStackTest, DeadOverlayAtTheHeadIsDroppedBeforeTheNextDialogAndTheBackKey) {
+  ScreenError* error = stack.ShowErrorScreen(312);
+  ASSERT_NE(error, nullptr);
+  delete error;
+  auto* info = stack.ShowInfoScreen("お知らせ", "本文");
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(StackOrder(), QList<PopupOverlay*>{info});
+
+  delete info;
+  EXPECT_EQ(stack.HistoryClosePopup(), Back::NoWindow) << "nothing is left to close";
+  EXPECT_TRUE(stack.PopupScreens().isEmpty());
+
+  // A live dialog waiting behind the dead head answers the back key itself.
+  ScreenError* first = stack.ShowErrorScreen(312);
+  auto* waiting = stack.ShowInfoScreen("お知らせ", "本文", ScreenInfo::CLOSE_ONLY);
+  EXPECT_FALSE(waiting->isVisible());
+  delete first;
+  EXPECT_EQ(stack.HistoryClosePopup(), Back::Closed);
+  FlushDeletes();
+  EXPECT_TRUE(stack.PopupScreens().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupStackTest, OrganiserPopupIsRemovedOnlyWhileItIsTheVisibleOverlay) {
+  auto* shown = stack.ShowInfoScreen("公演のお知らせ", "本文");
+  auto* waiting = stack.ShowInfoScreen("もう一つ", "本文");
+  ASSERT_TRUE(shown->isVisible());
+  stack.HideSPerformancePopupScreen(waiting);
+  FlushDeletes();
+  EXPECT_EQ(StackOrder(), QList<PopupOverlay*>({shown, waiting})) << "a waiting popup stays";
+  stack.HideSPerformancePopupScreen(shown);
+  FlushDeletes();
+  EXPECT_EQ(StackOrder(), QList<PopupOverlay*>{waiting});
+  EXPECT_TRUE(waiting->isVisible());
+  stack.HideSPerformancePopupScreen(nullptr);
+  EXPECT_EQ(StackOrder(), QList<PopupOverlay*>{waiting});
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PinoEnums.h"
+#include "platform/AppLifecycle.h"
 #include "support/SceneHarness.h"
 
 using S = MarouScene;
@@ -435,4 +436,74 @@ TEST(DragRelease, NothingToRevealReturnsThePanelAndClearsTheGuard) {
   h.Release();
   EXPECT_DOUBLE_EQ(detail->x(), RestX(h, 0));
   EXPECT_FALSE(ScreenController::SceneChanging);
+}
+
+// Navigation the system starts (a deep link, the 311 reset, a finished login)
+// cannot wait for the holder to try again: a slide or drag release under way
+// is finished first, so it never leaves the guard set or the history wiped
+// under the old scene.
+TEST(SceneNavigation, SystemNavigationDuringAMotionFinishesTheMotionFirst) {
+  struct Motion {
+    const char* name;
+    std::function<void(SceneHarness&)> start;
+  };
+  const Motion motions[] = {
+      {"slide to Detail",
+       [](SceneHarness& h) {
+         h.sc().ChangeScene(S::Detail, false, true, true);
+         h.Step(200);
+       }},
+      {"drag release on Detail",
+       [](SceneHarness& h) {
+         h.sc().ChangeScene(S::Detail, false, true, true);
+         h.Transition();
+         const double a = 0.2 * h.sc().SceneLocalWidth;
+         h.sc().SceneCurrentRT()->setX(RestX(h, 0) + a);
+         h.sc().ScenePrevRT()->setVisible(true);
+         h.sc().ScenePrevRT()->setX(RestX(h, -1) + a);
+         h.sc().ContentResetPosOrTransiton();
+         h.Step(100);
+       }},
+  };
+  struct Request {
+    const char* name;
+    std::function<void(SceneHarness&)> run;
+    MarouScene scene;
+    History history;
+  };
+  const Request requests[] = {
+      {"deep link",
+       [](SceneHarness&) {
+         AppLifecycle::instance().ReportLinkReceived(
+             QStringLiteral("https://x.example/ulink/app.html?ex_app=ART01"));
+       },
+       S::Top, History({S::Top})},
+      {"only login (311)", [](SceneHarness& h) { h.sc().ShowOnlyLogin(); }, S::LoginSmsAndroid,
+       History({S::LoginSmsAndroid})},
+      {"login to top", [](SceneHarness& h) { h.sc().ChangeSceneLoginToTop(); }, S::Top, History({S::Top})},
+      {"launch app", [](SceneHarness& h) { h.sc().ChangeSceneLaunchApp(); }, S::Top, History({S::Top})},
+  };
+  for (const Motion& m : motions) {
+    for (const Request& r : requests) {
+      SCOPED_TRACE(std::string(m.name) + " / " + r.name);
+      SceneHarness h(SceneHarness::SignedIn());
+      h.Start();
+      m.start(h);
+      ASSERT_TRUE(ScreenController::SceneChanging);
+      r.run(h);
+      h.Transition();
+      h.Flush();
+      EXPECT_FALSE(ScreenController::SceneChanging);
+      EXPECT_EQ(h.sc().CurrentScene(), r.scene);
+      EXPECT_EQ(h.History(), r.history);
+      ASSERT_NE(h.sc().SceneCurrentRT(), nullptr);
+      EXPECT_EQ(h.sc().SceneCurrentRT()->scene(), r.scene);
+      EXPECT_DOUBLE_EQ(h.sc().SceneCurrentRT()->x(), RestX(h, 0));
+      // Navigation goes on working.
+      const MarouScene onward = r.scene == S::Top ? S::Detail : S::LoginPhone;
+      h.sc().ChangeScene(onward, false, true, r.scene == S::Top);
+      h.Transition();
+      EXPECT_EQ(h.sc().CurrentScene(), onward);
+    }
+  }
 }

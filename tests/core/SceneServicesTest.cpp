@@ -4,6 +4,7 @@
 
 #include "core/ScreenDebugLog.h"
 #include "platform/AppLifecycle.h"
+#include "platform/NativePlugin.h"
 #include "support/SceneHarness.h"
 
 using S = MarouScene;
@@ -292,3 +293,70 @@ TEST(DeepLink, DebugLinesTellNoLinkFromALinkWithoutCode) {
             QStringList({"UnivLinksUrl: def0", "ExAppCode: null", "UnivLinksUrl: " + kLink + "?x=1",
                          "ExAppCode: none", "UnivLinksUrl: " + kLink + "?ex_app=42", "ExAppCode: 42"}));
 }
+
+namespace {
+
+TEST(ResumeReload, CountsRunningTimeSoAWallClockChangeInTheBackgroundMovesNothing) {
+  struct Case {
+    const char* what;
+    qint64 asleepMs;
+    qint64 wallShiftMs;
+    bool reloads;
+  } cases[] = {
+      {"1 minute away, clock set 2 hours ahead", 60 * 1000, 2 * 3600 * 1000, false},
+      {"31 minutes away, clock set 1 hour back", 31 * 60 * 1000, -3600 * 1000, true},
+      {"29 minutes away, clock set 1 day ahead", 29 * 60 * 1000, 24 * 3600 * 1000, false},
+  };
+  for (const Case& c : cases) {
+    SceneHarness h(SceneHarness::SignedIn());
+    int reloads = 0;
+    h.sc().ResumeReload(true, [&] { ++reloads; });
+    h.clock().sleep(c.asleepMs);
+    h.clock().setNow(h.clock().now().addMSecs(c.wallShiftMs));
+    h.sc().ResumeReload(false, [&] { ++reloads; });
+    EXPECT_EQ(reloads, c.reloads ? 1 : 0) << c.what;
+  }
+}
+
+TEST(CaptureProtection, RecordingReportsOfAPluginInstalledLaterReachTheController) {
+  SceneHarness h(SceneHarness::SignedIn());
+  h.Start();
+  {
+    FakeNativePlugin later;  // the platform's own plugin, installed after the controller was made
+    Q_EMIT later.ScreenCaptureStatusChanged(QStringLiteral("start"));
+    EXPECT_TRUE(h.LogLines().contains(QStringLiteral("captureStatus: start")));
+    Q_EMIT h.plugin().ScreenCaptureStatusChanged(QStringLiteral("stop"));
+    EXPECT_FALSE(h.LogLines().contains(QStringLiteral("captureStatus: stop")))
+        << "a plugin no longer installed is not heard";
+  }
+  // With the later one gone, the harness's plugin is installed again.
+  NativePlugin::install(&h.plugin());
+  Q_EMIT h.plugin().ScreenCaptureStatusChanged(QStringLiteral("stop"));
+  EXPECT_TRUE(h.LogLines().contains(QStringLiteral("captureStatus: stop")));
+}
+
+// What reaches the platform log (the Qt message handler) from the debug log.
+QStringList g_platformLines;
+QtMessageHandler g_previousHandler = nullptr;
+void RecordDebugCategory(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (context.category && QLatin1String(context.category) == QLatin1String("tessera.debug"))
+    g_platformLines << message;
+  else if (g_previousHandler)
+    g_previousHandler(type, context, message);
+}
+
+TEST(DebugLog, LinesReachThePlatformLogOnlyWhileTheOnScreenLogIsOn) {
+  SceneHarness h(SceneHarness::SignedIn());
+  g_platformLines.clear();
+  g_previousHandler = qInstallMessageHandler(RecordDebugCategory);
+  h.sc().useScreenDebugLog = false;
+  ScreenDebugLog::instance().Write(QStringLiteral("quiet line"));
+  h.sc().ShowDebugScreenLog(QStringLiteral("quiet too"));
+  h.sc().useScreenDebugLog = true;
+  ScreenDebugLog::instance().Write(QStringLiteral("shown line"));
+  qInstallMessageHandler(g_previousHandler);
+  ScreenDebugLog::instance().Hide();
+  EXPECT_EQ(g_platformLines, QStringList{QStringLiteral("shown line")});
+}
+
+}  // namespace

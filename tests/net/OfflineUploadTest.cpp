@@ -39,7 +39,7 @@ class OfflineUpload : public nettest::DevServerTest {
       rows.append({ticket, inv, seat.isEmpty() ? ticket->reservation_no : seat});
     }
     const QString id = info.QueueEntranceOffline(rows, isBundle, fellow, accidentMode,
-                                                 QStringLiteral("2026/12/24 10:00:0%1").arg(++swipes_));
+                                                 QStringLiteral("2026/12/24 10:00:%1").arg(++swipes_, 2, 10, QLatin1Char('0')));
     info.Save();
     return id;
   }

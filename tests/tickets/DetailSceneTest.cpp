@@ -17,8 +17,8 @@
 #include "core/LanguageContoller.h"
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
-#include "entrance/EntranceTypes.h"
 #include "core/ServerClock.h"
+#include "entrance/EntranceTypes.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
@@ -27,6 +27,7 @@
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketsTypes.h"
+#include "ui/Balloons.h"
 
 using namespace peoplefx;
 
@@ -228,6 +229,60 @@ TEST_F(DetailScene, RefreshInTheMiddleOfAnEdit) {
   d->HideKeybord();
   harness_->Step(400);
   EXPECT_FALSE(d->inputScreenVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailScene, HintBalloonPointsAtTheAssignButtonOnce) {
+  AppInfo::instance().IsDisplayedDetailHint = false;
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  harness_->Step(1500);  // three frames, then the balloon jumps in after a second
+  QPointer<BalloonHint> balloon = d->people()->Balloon;
+  ASSERT_TRUE(balloon);
+  EXPECT_GT(balloon->opacity(), 0.5);
+  EXPECT_EQ(balloon->text(), LanguageContoller::Get(QStringLiteral("HintDetail")));
+  ASSERT_TRUE(d->people()->BalloonTP);
+  EXPECT_TRUE(d->people()->BalloonTP->IsActiveAssignBtn());
+  balloon->TapClose();
+  EXPECT_TRUE(AppInfo::instance().IsDisplayedDetailHint);
+  d->ReList();
+  harness_->Step(1500);
+  EXPECT_FALSE(d->people()->Balloon);
+}
+
+TEST_F(DetailScene, HandOverButtonsOpenTheAllocationPopupForTheirRow) {
+  ticket_->invitation << Companion(QStringLiteral("R0001-3"), kOther);
+  ticket_->fellow << Fellow(QStringLiteral("R0001-3"), kOther, 1, QStringLiteral("同僚 次郎"));
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  struct Opened {
+    ScreenDetail::AllocationType type;
+    QString invitation;
+  };
+  QList<Opened> opened;
+  ScreenDetail::allocationScreen = [&](ScreenDetail::AllocationType type, const QString&, const QString&,
+                                       const APIRecords::TicketPtr&, const APIRecords::InvitationPtr& inv,
+                                       const FellowRecord&, InvStatus) {
+    opened.append({type, inv ? inv->invitation_reservation_no : QString()});
+  };
+  TicketPerson* handed = nullptr;
+  for (TicketPerson* p : d->people()->Tickets())
+    if (p->ReservationNo() == QLatin1String("R0001-3")) handed = p;
+  ASSERT_NE(handed, nullptr);
+  auto* cell = qobject_cast<TicketItemDistribute*>(handed->ticketItem);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->distributeCancelVisible);
+  EXPECT_FALSE(cell->assignVisible);
+  cell->TapDisributeCancel();
+  ScreenDetail::allocationScreen = {};
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].type, ScreenDetail::AllocationType::DISTRIBUTE_CANCEL);
+  EXPECT_EQ(opened[0].invitation, QStringLiteral("R0001-3"));
+  EXPECT_EQ(d->CurrentTicketPerson, handed);
+  EXPECT_EQ(d->CurrentInvitation->invitation_reservation_no, QStringLiteral("R0001-3"));
 }
 
 }  // namespace

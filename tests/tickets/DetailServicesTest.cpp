@@ -10,6 +10,7 @@
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/TicketPeople.h"
+#include "tickets/TicketsTypes.h"
 
 using namespace peoplefx;
 
@@ -131,6 +132,34 @@ TEST_F(DetailServices, ClosingATicketFaceAtTheEndOfTheListScrollsAlong) {
   list.AccodionOpenClose(face);
   clock_->advance(16 * 60);
   EXPECT_EQ(view->property("contentY").toDouble(), 0);
+}
+
+TEST_F(DetailServices, BothRowVariantsLayOutEveryCell) {
+  RegisterTicketTypes();
+  auto t = Reservation();
+  t->bundle = 1;
+  t->ticket_info = QStringLiteral("再入場はできません。");
+  t->invitation = {Companion(QStringLiteral("R0001-1"), kFriend), Companion(QStringLiteral("R0001-2"))};
+  t->fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 1)};
+  Current(t);
+  QQmlEngine engine;
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/tickets/TicketPersonRow.qml")));
+  for (const bool detail : {false, true}) {
+    SCOPED_TRACE(detail ? "detail" : "entry");
+    TicketPeople list;
+    list.IsDetailScreen = detail;
+    list.ReList();
+    ASSERT_EQ(list.count(), 3);
+    for (TicketPerson* p : list.displayed()) {
+      std::unique_ptr<QObject> obj(
+          component.createWithInitialProperties({{QStringLiteral("person"), QVariant::fromValue<QObject*>(p)},
+                                                 {QStringLiteral("detail"), detail}}));
+      ASSERT_TRUE(obj) << component.errorString().toStdString();
+      auto* row = qobject_cast<QQuickItem*>(obj.get());
+      // Seat, bundle part and ticket-face bar at least; the companion too on the detail list.
+      EXPECT_GT(row->height(), 160 + 112 + 88) << p->ReservationNo().toStdString();
+    }
+  }
 }
 
 }  // namespace

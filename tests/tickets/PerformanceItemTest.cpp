@@ -246,6 +246,24 @@ TEST_F(PerformanceCell, TapDuringASceneChangeKeepsTheCurrentTicket) {
   EXPECT_EQ(AppInfo::instance().CurrentTicket, cell->Ticket);
 }
 
+TEST_F(PerformanceCell, TapDuringASceneChangeOnlyLogsAndGoesNoFurther) {
+  // Neither the customer-data check nor the pre-entry popups may run for a
+  // ticket other than the current one; whatever would follow shows in the log.
+  for (const bool toDetail : {false, true}) {
+    auto cell = cellFor(Standard("NEW", 0));
+    cell->ticketBtnLink = toDetail ? int(MarouScene::Detail) : int(MarouScene::Entry);
+    QStringList lines;
+    auto connection = QObject::connect(sc_.get(), &ScreenController::logWritten,
+                                       [&](const QString& line) { lines << line; });
+    ScreenController::SceneChanging = true;
+    cell->Click();
+    ScreenController::SceneChanging = false;
+    QObject::disconnect(connection);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("PerformanceItem.Click: scene is changing now.")})
+        << (toDetail ? "to Detail" : "to Entry");
+  }
+}
+
 TEST_F(PerformanceCell, SpokenNameSaysTitleDayVenueAndTheHoldersTicketCount) {
   auto withCompanions = Standard("A", 2);
   withCompanions->invitation = {Companion(), Companion(kFriend)};

@@ -253,3 +253,50 @@ TEST_F(TopListing, TappingANewsCellMarksItReadAndOpensIt) {
   EXPECT_EQ(visibleTitle(), item.title);
   s->NewsTap(7);  // out of range: nothing
 }
+
+TEST_F(TopListing, StartTimesPastMidnightSortAfterTheEveningOfTheirDay) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int ascending;  // sign of SortByDate(a, b, 0)
+  } cases[] = {
+      {"26:44", "19:00", 1}, {"19:00", "26:44", -1}, {"24:30", "25:00", -1},
+      {"26:44", "26:44", 0}, {"24:00", "23:59", 1},
+  };
+  for (const Case& c : cases) {
+    const APIRecords::ResponseTicket a = *Standard("A", 1, QString::fromLatin1(c.a));
+    const APIRecords::ResponseTicket b = *Standard("B", 1, QString::fromLatin1(c.b));
+    const int sign = (ScreenTop::SortByDate(a, b, 0) > 0) - (ScreenTop::SortByDate(a, b, 0) < 0);
+    EXPECT_EQ(sign, c.ascending) << c.a << " vs " << c.b;
+    const int reversed = (ScreenTop::SortByDate(a, b, 1) > 0) - (ScreenTop::SortByDate(a, b, 1) < 0);
+    EXPECT_EQ(reversed, -c.ascending) << c.a << " vs " << c.b << " descending";
+  }
+}
+
+TEST_F(TopListing, ResalePopupAnswerMarksTheTicketStoredNowNotTheOneItWasRaisedFor) {
+  auto& info = AppInfo::instance();
+  auto raisedFor = Standard("R1", 1);
+  APIRecords::ResalePeriods period;
+  period.id = QStringLiteral("p1");
+  raisedFor->resale_popup = {period};
+  info.AvailableTickets = {raisedFor};
+  // A refresh while the popup waited replaced the ticket by a fresh record.
+  auto fresh = std::make_shared<APIRecords::ResponseTicket>(*raisedFor);
+  info.AvailableTickets = {Standard("R0", 2), fresh};
+
+  struct Case {
+    bool announce;
+    bool start;
+    bool announced;
+  } cases[] = {{false, true, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    fresh->resale_popup[0].IsShowedStart = fresh->resale_popup[0].IsShowedAnnounce = false;
+    ScreenTop::ResalePopupAnswered(QStringLiteral("R1"), QStringLiteral("p1"), c.announce);
+    EXPECT_EQ(fresh->resale_popup[0].IsShowedStart, c.start) << c.announce;
+    EXPECT_EQ(fresh->resale_popup[0].IsShowedAnnounce, c.announced) << c.announce;
+  }
+  EXPECT_FALSE(raisedFor->resale_popup[0].IsShowedStart) << "the replaced record is left alone";
+  // A ticket that is gone, or a period that is gone, writes nothing.
+  ScreenTop::ResalePopupAnswered(QStringLiteral("NOPE"), QStringLiteral("p1"), true);
+  ScreenTop::ResalePopupAnswered(QStringLiteral("R1"), QStringLiteral("p9"), true);
+}
