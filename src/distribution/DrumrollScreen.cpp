@@ -41,6 +41,11 @@ void DrumrollScreen::Show(const QStringList& list, Callback act, int defaultNum)
   });
 }
 
+void DrumrollScreen::SkipMotion() {
+  slide_.finish();
+  fade_.finish();
+}
+
 void DrumrollScreen::markSelected() {
   for (auto* r : rows_) r->SetSelected(r->Index == scroll_.currentSerectedNum());
 }

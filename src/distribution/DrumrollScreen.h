@@ -35,6 +35,8 @@ class DrumrollScreen : public PopupOverlay {
   bool HistoryClose() override;
 
   void Show(const QStringList& list, Callback act, int defaultNum);
+  // Ends the slide and the fade at once (reduced motion, renders for review).
+  void SkipMotion();
   // Hides the popup, which decides.
   Q_INVOKABLE void Decide();
   Q_INVOKABLE void CloseTapped() { Decide(); }

@@ -13,7 +13,7 @@ Item {
 
     Rectangle {
         id: card
-        objectName: "DialogRT"
+        objectName: "dialogCard"
         width: 750
         height: column.implicitHeight + 48
         anchors.bottom: parent.bottom

@@ -45,8 +45,6 @@ Item {
                 font.pixelSize: 32
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             // The number being verified.
@@ -112,8 +110,6 @@ Item {
                 width: parent.width
                 text: root.screen.notices.length > 0 ? root.screen.notices[0] : ""
                 visible: text !== ""
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             LoginButton {
@@ -130,8 +126,6 @@ Item {
                 text: root.screen.notices.length > 1 ? root.screen.notices[1] : ""
                 visible: text !== ""
                 color: "#424242"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             LoginButton {
@@ -149,8 +143,6 @@ Item {
                 visible: text !== ""
                 font.pixelSize: 24
                 color: "#757575"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
 
             Item {
@@ -164,8 +156,6 @@ Item {
                     text: root.screen.notices.length > 3 ? root.screen.notices[3] : ""
                     font.pixelSize: 24
                     color: "#757575"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
                 LoginButton {
                     id: noticeHere

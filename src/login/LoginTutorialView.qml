@@ -20,13 +20,10 @@ Item {
         color: "#0074BE"
         horizontalAlignment: Text.AlignHCenter
         Accessible.role: Accessible.Heading
-        Accessible.name: text
     }
     component PageText: JaLabel {
         width: parent.width
         font.pixelSize: 30
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
     // A picture of the login screen's button, with its caption.
     component ButtonSample: Column {
@@ -171,7 +168,6 @@ Item {
                     x: (parent.width - width) / 2
                     width: 650
                     spacing: 40
-                    PageTitle { text: root.t.p3End }
                     PageText { text: root.t.p3Explain0 }
                     Rectangle {
                         id: check

@@ -12,7 +12,6 @@ Item {
 
     DialogCard {
         id: card
-        objectName: "DialogRT"
         anchors.centerIn: undefined
         anchors.horizontalCenter: parent.horizontalCenter
         y: (parent.height - height) / 2 - root.dialog.dialogY

@@ -113,9 +113,10 @@ void ScreenLoginSmsAndroid::OnApplicationPause(bool paused) {
 
 void ScreenLoginSmsAndroid::ShowPermissionPopup() {
   auto* p = popups();
-  if (!p) return;
+  if (!p || permissionPopup_) return;
   QPointer<ScreenLoginSmsAndroid> self(this);
   auto* popup = p->CreatePopup<ScreenPromptPermission>();
+  permissionPopup_ = popup;
   popup->Show(
       [self] {
         if (self) self->AfterSignUpCheck();

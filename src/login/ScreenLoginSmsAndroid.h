@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "login/ScreenLoginBase.h"
+#include "login/ScreenPromptPermission.h"
 
 class ScreenLoginSmsAndroid : public ScreenLoginBase {
   Q_OBJECT
@@ -46,4 +47,6 @@ class ScreenLoginSmsAndroid : public ScreenLoginBase {
   void ShowPermissionPopup();
 
   bool listening_ = false;
+  // At most one permission popup at a time (each return would add another).
+  QPointer<ScreenPromptPermission> permissionPopup_;
 };

@@ -128,6 +128,7 @@ const QList<DialogFamily>& DialogFamily::All() {
                      picker->Show({QStringLiteral("09012345678"), QStringLiteral("08011112222"),
                                    QStringLiteral("07033334444")},
                                   {}, 1);
+                     picker->SkipMotion();
                      s.AddPopupScreen(picker, PinoEnums::PopupHierarchy::LastPreEnter);
                      return picker;
                    }},
