@@ -7,8 +7,11 @@
 
 #include "platform/BindingAndroidIos.h"
 #include "platform/NativePlugin.h"
-#include "platform/PhoneInfo.h"
 #include "platform/PlatformBackend.h"
+
+namespace PhoneInfo {
+void ResetForTest();  // platform/PhoneInfo.h; not included, its names stay out of every test
+}
 
 class FakePlatform : public DesktopPlatform {
  public:
