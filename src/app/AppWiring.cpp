@@ -8,6 +8,8 @@
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
+#include "distribution/DistributionTypes.h"
+#include "login/LoginTypes.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
@@ -23,6 +25,8 @@ namespace AppWiring {
 void RegisterScreens() {
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
+  RegisterLoginTypes();
+  RegisterDistributionTypes();
 }
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {

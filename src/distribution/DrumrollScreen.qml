@@ -46,7 +46,7 @@ Item {
                     anchors.rightMargin: 24
                     anchors.verticalCenter: parent.verticalCenter
                     width: 160
-                    height: 88
+                    height: 104
                     radius: 44
                     color: decideArea.pressed ? "#005186" : "#0074BE"
                     Text {

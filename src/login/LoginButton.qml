@@ -11,7 +11,7 @@ Rectangle {
     signal tapped()
 
     width: 560
-    height: 100
+    height: 104
     radius: height / 2
     // A step the holder cannot take yet is disabled for touch and screen readers alike.
     enabled: active

@@ -87,7 +87,7 @@ Item {
                     anchors.rightMargin: 24
                     anchors.verticalCenter: parent.verticalCenter
                     width: 140
-                    height: 88
+                    height: 104
                     filled: false
                     fontSize: 28
                     visible: root.screen.changeVisible
@@ -163,7 +163,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 190
-                    height: 88
+                    height: 104
                     filled: false
                     fontSize: 26
                     title: "こちら"

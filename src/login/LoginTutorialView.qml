@@ -174,7 +174,7 @@ Item {
                         objectName: "Page3CheckBtn"
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 560
-                        height: 96
+                        height: 104
                         radius: 16
                         color: "#F5F5F5"
                         Row {
@@ -225,7 +225,7 @@ Item {
                     LoginButton {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 300
-                        height: 88
+                        height: 104
                         filled: false
                         fontSize: 28
                         title: "戻る"
@@ -273,7 +273,7 @@ Item {
             LoginButton {
                 visible: page > 0
                 width: 240
-                height: 88
+                height: 104
                 filled: false
                 fontSize: 28
                 title: "戻る"
@@ -281,7 +281,7 @@ Item {
             }
             LoginButton {
                 width: 240
-                height: 88
+                height: 104
                 filled: false
                 fontSize: 28
                 title: "スキップ"

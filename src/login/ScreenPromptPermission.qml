@@ -22,7 +22,7 @@ Item {
         Item {
             objectName: "LinkButton"
             width: parent.width
-            height: 88
+            height: 104
             Text {
                 objectName: "LinkBtnTextRT"
                 anchors.centerIn: parent
