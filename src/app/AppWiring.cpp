@@ -11,6 +11,7 @@
 #include "distribution/DistributionTypes.h"
 #include "login/LoginTypes.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
@@ -23,6 +24,7 @@
 namespace AppWiring {
 
 void RegisterScreens() {
+  RegisterCustomerTypes();
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
   RegisterLoginTypes();
