@@ -6,8 +6,11 @@
 #include <QQuickWindow>
 
 #include "app/ApiWiring.h"
+#include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
+#include "distribution/DistributionTypes.h"
+#include "login/LoginTypes.h"
 #include "core/ScreenController.h"
 #include "customer/CustomerTypes.h"
 #include "net/API.h"
@@ -25,6 +28,8 @@ void RegisterScreens() {
   RegisterCustomerTypes();
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
+  RegisterLoginTypes();
+  RegisterDistributionTypes();
 }
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {
@@ -37,6 +42,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   };
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
+  LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
 
