@@ -106,7 +106,15 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
       WriteFile(root.path(), "normal.json", signedIn + R"([{"expectScene": "Top"}, {"quit": true}]})");
   const FlowRun reference = RunFlow(normal, root.filePath("normal"));
   ASSERT_EQ(reference.exitCode, 0) << describe(reference).toStdString();
-  const QStringList normalFiles = FilesUnder(reference.dataDir);
+  // The state files; the completion images arrive in the background, so how
+  // many are there at a quit depends on timing.
+  auto stateFiles = [](const QString& dataDir) {
+    QStringList out;
+    for (const QString& f : FilesUnder(dataDir))
+      if (!f.contains(QLatin1String("/completonImages/"))) out << f;
+    return out;
+  };
+  const QStringList normalFiles = stateFiles(reference.dataDir);
   ASSERT_FALSE(normalFiles.isEmpty());
 
   for (const Case& c : cases) {
@@ -121,7 +129,7 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
         << lines[0].toStdString();
     // The data folder holds what a normal quit leaves, and the next start reads it.
     if (QByteArray(c.what) != "unreadable JSON") {  // signed out: the start stores less
-      EXPECT_EQ(FilesUnder(run.dataDir), normalFiles);
+      EXPECT_EQ(stateFiles(run.dataDir), normalFiles);
     }
     const FlowRun again = RunFlow(normal, dir + "/again", run.dataDir);
     EXPECT_EQ(again.exitCode, 0) << describe(again).toStdString();
