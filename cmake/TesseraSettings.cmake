@@ -102,6 +102,15 @@ string(JOIN ", " TESSERA_LINK_MENU_TERMS_INIT ${_terms})
 set(TESSERA_KEYFILE_SHIFT_A "1234" CACHE STRING "Key-file shift of the key field")
 set(TESSERA_KEYFILE_SHIFT_B "4321" CACHE STRING "Key-file shift of the salt field")
 
+# Entry screen: the date pattern the gate staff's approval code is built
+# from (today's local date), and the schemes besides https that the external
+# application link may open.
+set(TESSERA_FELLOW_APPROVAL_PATTERN "MMdd" CACHE STRING "Date pattern of the fellow-approval code")
+set(TESSERA_EXTERNAL_APP_SCHEMES "tessera-artist" CACHE STRING "Schemes of the external applications (;-list)")
+list(TRANSFORM TESSERA_EXTERNAL_APP_SCHEMES PREPEND "\"" OUTPUT_VARIABLE _schemes)
+list(TRANSFORM _schemes APPEND "\"")
+string(JOIN ", " TESSERA_EXTERNAL_APP_SCHEMES_INIT ${_schemes})
+
 # Server client: the largest answer body read (bigger ones are aborted and
 # count as no answer) and the most elements one list of an answer may hold.
 set(TESSERA_MAX_ANSWER_BYTES "8388608" CACHE STRING "Largest answer body the client reads, in bytes")

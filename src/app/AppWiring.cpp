@@ -11,11 +11,18 @@
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
+#include "entrance/EntranceTypes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketsTypes.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace AppWiring {
+
+void RegisterScreens() {
+  RegisterEntranceTypes();
+  RegisterTicketTypes();  // the Top and Used scenes
+}
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {
   auto& ops = sc.ops;

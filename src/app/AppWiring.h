@@ -9,6 +9,10 @@ struct DeviceProfile;
 
 namespace AppWiring {
 
+// Registers every screen's QML types and scene layouts (call before the scene
+// controller is made). A subsystem's registration function is called here.
+void RegisterScreens();
+
 // Fills the controller's operations from the subsystems present.
 void Wire(ScreenController& sc, const DeviceProfile& profile);
 

@@ -243,8 +243,7 @@ int main(int argc, char** argv) {
 #endif
   TimeSource::instance();
 
-  RegisterEntranceTypes();
-  RegisterTicketTypes();  // the Top and Used scenes, before the controller takes the scene table
+  AppWiring::RegisterScreens();  // before the controller takes the scene table
   ScreenController controller;
   AppWiring::Wire(controller, profile);
 

@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QQmlEngine>
 
+#include "core/HeaderOnlyScreen.h"
 #include "core/JaPhraseBreak.h"
 
 void JaLineBreaks::setLabel(QObject* label) {
@@ -50,6 +51,7 @@ void RegisterTextTypes() {
   if (done) return;
   done = true;
   qmlRegisterType<JaLineBreaks>("Tessera.Text", 1, 0, "JaLineBreaks");
+  qmlRegisterType<HeaderOnlyScreen>("Tessera.Core", 1, 0, "HeaderOnlyScreen");
 }
 
 Q_COREAPP_STARTUP_FUNCTION(RegisterTextTypes)

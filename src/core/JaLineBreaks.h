@@ -33,6 +33,7 @@ class JaLineBreaks : public QObject {
   QString plain_;
 };
 
-// Registers the QML module "Tessera.Text" (JaLineBreaks). Idempotent; also
-// runs when the application object is made.
+// Registers the core's QML types: "Tessera.Text" (JaLineBreaks) and
+// "Tessera.Core" (HeaderOnlyScreen). Idempotent; also runs when the
+// application object is made.
 void RegisterTextTypes();

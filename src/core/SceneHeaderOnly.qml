@@ -1,7 +1,9 @@
-// The layout of a scene whose screen is not built yet: its header and title.
+// The layout of a scene whose screen is not built yet: its header below the
+// status bar, with the scene's title and a control back to the previous scene.
 import QtQuick
+import Tessera.Core as C
 
-Item {
+C.HeaderOnlyScreen {
     id: screenRoot
     required property var panel
     required property var screen
@@ -12,18 +14,49 @@ Item {
         anchors.fill: parent
         color: "#E5E5E5"
     }
-
+    // The status bar area above the header keeps the header's colour.
     Rectangle {
+        width: parent.width
+        height: header.y + header.height
+        color: "#0074BE"
+    }
+
+    Item {
         id: header
         objectName: "header"
+        y: screenRoot.headerTop
         width: parent.width
         height: 112
-        color: "#0074BE"
+
+        Item {
+            objectName: "headerBack"
+            width: 112
+            height: 112
+            Accessible.role: Accessible.Button
+            Accessible.name: "戻る"
+            Accessible.onPressAction: screenRoot.Back()
+            // A chevron pointing left.
+            Repeater {
+                model: [45, -45]
+                Rectangle {
+                    required property var modelData
+                    x: 42
+                    y: 54
+                    width: 30
+                    height: 5
+                    radius: 2
+                    color: "#FFFFFF"
+                    rotation: modelData
+                    transformOrigin: Item.Left
+                }
+            }
+            MouseArea { anchors.fill: parent; onClicked: screenRoot.Back() }
+        }
 
         Text {
             objectName: "headerTitle"
             anchors.centerIn: parent
-            width: parent.width - 200
+            width: parent.width - 240
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText

@@ -25,6 +25,10 @@ EntryAdmission& EntryAdmission::instance() {
   return *admission;
 }
 
+void EntryAdmission::setClient(API* api) {
+  api_ = api;
+}
+
 API& EntryAdmission::client() const {
   return api_ ? *api_ : API::instance();
 }

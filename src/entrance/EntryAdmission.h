@@ -46,7 +46,7 @@ class EntryAdmission : public QObject {
   explicit EntryAdmission(QObject* parent = nullptr);
   static EntryAdmission& instance();
   // The client used; unset, API::instance().
-  void setClient(API* api) { api_ = api; }
+  void setClient(API* api);
 
   // "invitation_reservation_no" of the rows: their keys joined by ",".
   static QString ReservationIds(const QList<AppInfo::EntrancePerson>& rows);

@@ -3,11 +3,16 @@
 // sideways the current panel follows it and the neighbouring panel (the Used
 // scene to the left of Top, for instance) slides in beside it; when the finger
 // lifts the scene controller finishes the drag. Vertical drags stay with the
-// screen's list. (Zooming is not part of this.)
+// screen's list. On screens with a zoom rectangle (pivot and target) two
+// fingers zoom the content, one finger pans it while zoomed, and a double tap
+// zooms back; positions are window pixels, y down (see TouchGestures.h).
 
 #include <QObject>
+#include <QPointF>
 
 #include "core/MarouScene.h"
+
+struct TouchPoint;
 
 class SwipeTransitoinAndPinchScale : public QObject {
   Q_OBJECT
@@ -15,7 +20,16 @@ class SwipeTransitoinAndPinchScale : public QObject {
   Q_PROPERTY(int thisScene READ thisScene WRITE setThisScene NOTIFY changed)
   Q_PROPERTY(bool swipeTransition MEMBER SwipeTransition NOTIFY changed)
   Q_PROPERTY(bool isSwipeDoing READ isSwipeDoing NOTIFY changed)
+  Q_PROPERTY(bool isPinchDoing READ isPinchDoing NOTIFY changed)
+  // The zoom: the pivot's scale and position, the target's position (layout units).
+  Q_PROPERTY(double pivotScale READ pivotScale NOTIFY zoomChanged)
+  Q_PROPERTY(QPointF pivotPos READ pivotPos NOTIFY zoomChanged)
+  Q_PROPERTY(QPointF targetPos READ targetPos NOTIFY zoomChanged)
  public:
+  static constexpr double MaxScale = 2.0;
+  static constexpr double MinScale = 0.6;
+  static constexpr double EasingDiv = 4.0;
+
   using QObject::QObject;
 
   int thisScene() const { return int(ThisScene); }
@@ -36,10 +50,49 @@ class SwipeTransitoinAndPinchScale : public QObject {
   MarouScene ThisScene = MarouScene::None;
   bool SwipeTransition = true;
 
+  // ---- Zoom
+  // The gesture area: its width and its top and bottom insets (layout units),
+  // the window in pixels, and window pixels per layout unit. Turns zoom on.
+  void StartPinch(double areaWidth, double insetTop, double insetBottom, QPointF windowPx, double screenScale,
+                  double defaultScale = 1.0);
+  // One frame of touches (pinch, pan while zoomed, double tap, easing back).
+  void PinchFrame(const QList<TouchPoint>& touches, bool overlayShown);
+  // The screen was hidden: the default zoom and rest positions come back.
+  void ResetZoom();
+  bool pinchScaleEnable() const { return pinchScaleEnable_; }
+  bool isPinchDoing() const { return isPinchDoing_; }
+  double pivotScale() const { return pivotScale_; }
+  double currentScale() const { return currentScale_; }
+  double defaultScale() const { return defaultScale_; }
+  QPointF pivotPos() const { return pivot_; }
+  QPointF targetPos() const { return target_; }
+  void PinchResetFlag();
+
  Q_SIGNALS:
   void changed();
+  void zoomChanged();
 
  private:
   bool onOwnScene() const;
+  bool areaTest(const QPointF& p) const;
+  void PinchStartJob(const TouchPoint& t0, const TouchPoint& t1);
+  void UpdateScale(double s);
+  void SetPosMinMax(double s);
+  void PositionCorrect();
+  void ResetPivotToTargetPos();
+  void ScaleMinMaxEasing();
+
   bool isSwipeDoing_ = false;
+  bool pinchScaleEnable_ = false;
+  bool isPinchDoing_ = false;
+  bool isDoubleTaped_ = false;
+  double beganScale_ = 1, beganDist_ = 1;
+  double defaultScale_ = 1, currentScale_ = 1, pivotScale_ = 1;
+  double screenScale_ = 1;
+  double areaWidth_ = 0, insetTop_ = 0, insetBottom_ = 0;
+  QPointF window_;
+  QPointF areaCenter_;
+  QPointF pivot_, target_, pivotDefPos_, targetDefPos_;
+  double posMinX_ = 0, posMaxX_ = 0, posMinY_ = 0, posMaxY_ = 0;
+  QPointF panFrom_;
 };

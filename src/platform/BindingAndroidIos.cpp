@@ -83,8 +83,22 @@ namespace ScreenBrightness {
 namespace {
 float g_currentBrightness = -1;
 int g_isAutoBrightnessOn = 0;
+bool g_raised = false;
 const QString kMode = QStringLiteral("screen_brightness_mode");
 const QString kBrightness = QStringLiteral("screen_brightness");
+
+bool mayChange() {
+  auto& backend = PlatformBackend::instance();
+  if (!backend.isAndroid()) return false;
+  return PhoneInfo::GetSDKLevel() < PhoneInfo::Android6Api23 || backend.canWriteSystemSettings();
+}
+
+void write(float value) {
+  auto& backend = PlatformBackend::instance();
+  backend.putSystemSettingInt(kBrightness, int(value * 255));
+  backend.setWindowBrightness(value);
+}
+
 }  // namespace
 
 float CurrentBrightness() {
@@ -95,20 +109,27 @@ int IsAutoBrightnessOn() {
   return g_isAutoBrightnessOn;
 }
 
+// The holder's own brightness and mode are read on the first raise only and
+// written back only by the restore that follows it: raising twice does not
+// take the full brightness for the holder's, and a restore without a raise
+// leaves the holder's setting alone.
 void Set(float value, bool restore) {
-  auto& backend = PlatformBackend::instance();
-  if (!backend.isAndroid()) return;
+  if (!mayChange()) return;
   value = std::clamp(value, 0.0f, 1.0f);
-  if (PhoneInfo::GetSDKLevel() >= PhoneInfo::Android6Api23 && !backend.canWriteSystemSettings()) return;
+  auto& backend = PlatformBackend::instance();
   if (!restore) {
-    g_isAutoBrightnessOn = backend.systemSettingInt(kMode);
+    if (!g_raised) {
+      g_isAutoBrightnessOn = backend.systemSettingInt(kMode);
+      g_currentBrightness = float(backend.systemSettingInt(kBrightness)) / 255.0f;
+      g_raised = true;
+    }
     if (g_isAutoBrightnessOn == 1) backend.putSystemSettingInt(kMode, 0);
-  } else if (g_isAutoBrightnessOn == 1) {
-    backend.putSystemSettingInt(kMode, 1);
+  } else {
+    if (!g_raised) return;
+    if (g_isAutoBrightnessOn == 1) backend.putSystemSettingInt(kMode, 1);
+    g_raised = false;
   }
-  g_currentBrightness = float(backend.systemSettingInt(kBrightness)) / 255.0f;
-  backend.putSystemSettingInt(kBrightness, int(value * 255));
-  backend.setWindowBrightness(value);
+  write(value);
 }
 
 void SetFull() {
@@ -120,7 +141,12 @@ void Restore() {
   Set(g_currentBrightness, true);
 }
 
+bool IsRaised() {
+  return g_raised;
+}
+
 void ResetForTest() {
+  g_raised = false;
   g_currentBrightness = -1;
   g_isAutoBrightnessOn = 0;
 }

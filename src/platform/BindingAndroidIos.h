@@ -33,8 +33,12 @@ namespace ScreenBrightness {
 // −1 while nothing was saved.
 float CurrentBrightness();
 int IsAutoBrightnessOn();
+// Raises to full brightness; the holder's value and mode are kept from the
+// first raise only.
 void SetFull();
+// Puts the holder's value and mode back, only after a raise.
 void Restore();
+bool IsRaised();
 // Clamps to 0..1; `restore` puts back the automatic mode saved by a raise.
 void Set(float value, bool restore);
 

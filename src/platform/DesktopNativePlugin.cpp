@@ -13,11 +13,16 @@ bool DesktopNativePlugin::isCaptured() {
   return captured_.value_or(PlatformBackend::instance().profile().captured);
 }
 
+void DesktopNativePlugin::startRecordingDetection() {
+  if (!detecting_) reported_ = isCaptured();
+  detecting_ = true;
+}
+
 void DesktopNativePlugin::setCaptured(bool captured) {
-  const bool was = isCaptured();
   captured_ = captured;
-  if (detecting_ && was != captured)
-    Q_EMIT ScreenCaptureStatusChanged(captured ? QStringLiteral("start") : QStringLiteral("stop"));
+  if (!detecting_ || reported_ == captured) return;
+  reported_ = captured;
+  Q_EMIT ScreenCaptureStatusChanged(captured ? QStringLiteral("start") : QStringLiteral("stop"));
 }
 
 std::optional<QString> DesktopNativePlugin::GetPhoneNumberListJsonString() {

@@ -13,7 +13,7 @@ class DesktopNativePlugin : public NativePlugin {
   void setAntiScreenCaptureFlag() override { captureFlag_ = true; }
   void unsetAntiScreenCaptureFlag() override { captureFlag_ = false; }
   void SetActivity() override {}
-  void startRecordingDetection() override { detecting_ = true; }
+  void startRecordingDetection() override;
   bool isCaptured() override;
   std::optional<QString> GetPhoneNumberListJsonString() override;
   void launchSmsBroadcastActivityLaunch() override;
@@ -27,5 +27,8 @@ class DesktopNativePlugin : public NativePlugin {
   bool captureFlag_ = false;
   bool detecting_ = false;
   std::optional<bool> captured_;
+  // The state the detector last reported (or found when it started): a
+  // change of the device profile alone must not swallow the next report.
+  bool reported_ = false;
   TimeSource::TimerId smsTimer_ = 0;
 };

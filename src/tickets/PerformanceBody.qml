@@ -10,8 +10,22 @@ Item {
     id: root
     required property var cell
     property bool inner: false
+    // An inner cell of a group whose date band already shows 本日.
+    property bool groupToday: false
     width: 702
-    height: Math.max(info.height, ticketBtn.height + 48) + 8
+    // The content, then the room a hint balloon of the cell takes below it.
+    readonly property real contentBottom: Math.max(info.y + info.height,
+                                                   options.visible ? options.y + options.height
+                                                                   : ticketBtn.y + ticketBtn.height + 24)
+    height: Math.max(contentBottom, hintRoom.y + hintRoom.height) + 8
+
+    // The whole cell opens the performance, not only its title and ticket.
+    MouseArea {
+        objectName: "cellArea"
+        anchors.fill: parent
+        onClicked: root.cell.Click()
+        Accessible.ignored: true  // the ticket button carries the cell's name
+    }
 
     Column {
         id: info
@@ -20,7 +34,7 @@ Item {
         width: parent.width - 28 - ticketBtn.width - 48
         spacing: 10
 
-        Rectangle {
+        RoundedRect {
             visible: root.cell.exAppVisible
             width: exApp.contentWidth + 28
             height: 44
@@ -37,9 +51,10 @@ Item {
                 wrapMode: Text.NoWrap
             }
         }
-        // Inner cells of a group show their own date only when it is today.
-        Rectangle {
-            visible: root.inner && root.cell.todayVisible
+        // An inner cell marks itself 本日 only where its group's band does not.
+        RoundedRect {
+            objectName: "innerToday"
+            visible: root.inner && root.cell.todayVisible && !root.groupToday
             width: innerToday.contentWidth + 28
             height: 40
             radius: 20
@@ -56,6 +71,7 @@ Item {
             }
         }
         JaLabel {
+            objectName: "cellTitle"
             width: parent.width
             text: root.cell.title
             Accessible.ignored: true
@@ -64,8 +80,6 @@ Item {
             font.bold: true
             maximumLineCount: 3
             elide: Text.ElideRight
-            // The ticket button does the same and carries the cell's name.
-            MouseArea { anchors.fill: parent; onClicked: root.cell.Click(); Accessible.ignored: true }
         }
         JaLabel {
             width: parent.width
@@ -89,14 +103,19 @@ Item {
             width: parent.width
             spacing: 10
             visible: root.cell.warning0Visible || root.cell.warning1Visible
-            Warning { visible: root.cell.warning0Visible; text: root.cell.warning0Text }
+            Warning {
+                // What the distribution hint balloon points at.
+                objectName: root.inner ? "" : "hintLabel"
+                visible: root.cell.warning0Visible
+                text: root.cell.warning0Text
+            }
             Warning { visible: root.cell.warning1Visible; text: root.cell.warning1Text }
         }
         Item { width: 1; height: 14 }
     }
 
     // The ticket: opens the entry screen (or the detail screen).
-    Rectangle {
+    RoundedRect {
         id: ticketBtn
         anchors.right: parent.right
         anchors.rightMargin: 28
@@ -134,14 +153,16 @@ Item {
         MouseArea { id: ticketArea; anchors.fill: parent; onClicked: root.cell.Click() }
     }
 
-    // Options: distribution, resale, detail, the external app.
+    // Options: distribution, resale, detail, the external app. The target is
+    // at least 44 px square on a 320 px wide phone.
     Item {
+        id: options
+        objectName: root.inner ? "" : "optionButton"
         visible: root.cell.optionVisible
         anchors.horizontalCenter: ticketBtn.horizontalCenter
         anchors.top: ticketBtn.bottom
-        anchors.topMargin: 8
-        width: 96
-        height: 56
+        width: 112
+        height: 104
         Accessible.role: Accessible.Button
         Accessible.name: "その他の操作"
         Accessible.onPressAction: root.cell.OptionClick()
@@ -157,7 +178,17 @@ Item {
         MouseArea { anchors.fill: parent; onClicked: root.cell.OptionClick() }
     }
 
-    component Warning: Rectangle {
+    // Kept free below the warnings while a hint balloon explains this cell
+    // (the balloon stays left of the buttons).
+    Item {
+        id: hintRoom
+        objectName: root.inner ? "" : "hintRoom"
+        y: info.y + info.height
+        width: parent.width
+        height: root.inner ? 0 : root.cell.hintRoom
+    }
+
+    component Warning: RoundedRect {
         property alias text: label.text
         width: Math.min(label.implicitWidth + 28, info.width)
         height: label.height + 14

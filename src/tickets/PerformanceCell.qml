@@ -3,7 +3,7 @@ import "../ui"
 
 // An outer performance cell: the date band (today and deep-linked tickets in
 // their colours), then the performance, then the cells stacked inside it.
-Rectangle {
+RoundedRect {
     id: root
     required property var cell
     width: 702
@@ -11,12 +11,22 @@ Rectangle {
     radius: 20
     color: "#FFFFFF"
 
+    // The whole card, its date band included, opens the performance; the
+    // cells stacked inside open their own.
+    MouseArea {
+        objectName: "cardArea"
+        anchors.fill: parent
+        onClicked: root.cell.Click()
+        Accessible.ignored: true  // the ticket button carries the cell's name
+    }
+
     Column {
         id: column
         width: parent.width
 
-        Rectangle {
+        RoundedRect {
             id: band
+            objectName: "dateBand"
             width: parent.width
             height: 76
             radius: root.radius
@@ -50,7 +60,8 @@ Rectangle {
                     wrapMode: Text.NoWrap
                 }
             }
-            Rectangle {
+            RoundedRect {
+                objectName: "todayBadge"
                 visible: root.cell.todayVisible
                 anchors.right: parent.right
                 anchors.rightMargin: 24
@@ -80,7 +91,12 @@ Rectangle {
                 required property var modelData
                 width: column.width
                 Rectangle { x: 28; width: column.width - 56; height: 2; color: "#E5E5E5" }
-                PerformanceBody { cell: modelData; width: column.width; inner: true }
+                PerformanceBody {
+                    cell: modelData
+                    width: column.width
+                    inner: true
+                    groupToday: root.cell.todayVisible
+                }
             }
         }
     }

@@ -57,6 +57,8 @@ class PerformanceItem : public QObject {
   Q_PROPERTY(QString spokenName MEMBER spokenName NOTIFY changed)
   // What it says after the name: the warnings shown, "、" between them.
   Q_PROPERTY(QString spokenDetail MEMBER spokenDetail NOTIFY changed)
+  // Height the cell keeps free below its content for a hint balloon (units).
+  Q_PROPERTY(double hintRoom READ hintRoom NOTIFY hintRoomChanged)
  public:
   PerformanceItem(bool outer, CellContext context, QObject* parent = nullptr);
 
@@ -115,8 +117,16 @@ class PerformanceItem : public QObject {
   QString spokenName;
   QString spokenDetail;
 
+  double hintRoom() const { return hintRoom_; }
+  void setHintRoom(double room) {
+    if (room == hintRoom_) return;
+    hintRoom_ = room;
+    Q_EMIT hintRoomChanged();
+  }
+
  Q_SIGNALS:
   void changed();
+  void hintRoomChanged();
   void innerCellsChanged();
 
  private:
@@ -133,4 +143,5 @@ class PerformanceItem : public QObject {
   bool period_ = false;
   CellContext ctx_;
   QList<PerformanceItem*> inner_;
+  double hintRoom_ = 0;
 };

@@ -15,6 +15,7 @@ class PerformanceListModel : public QAbstractListModel {
  public:
   enum Role { CellRole = Qt::UserRole + 1, KindRole };
   enum Kind { Cell = 0, Message = 1 };
+  Q_ENUM(Kind)
 
   using QAbstractListModel::QAbstractListModel;
   ~PerformanceListModel() override;

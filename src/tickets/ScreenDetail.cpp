@@ -12,7 +12,6 @@
 #include "core/ServerClock.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
-#include "platform/AppLifecycle.h"
 #include "store/AppInfo.h"
 #include "tickets/TicketHeader.h"
 #include "tickets/TopCalls.h"
@@ -74,8 +73,6 @@ ScreenDetail::ScreenDetail(QQuickItem* parent) : MarouScreen(parent), TPeople_(t
   Instanced1stCheatCheck = true;
   g_instance = this;
   move_ = new Tween(this);
-  connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, this,
-          &ScreenDetail::OnApplicationPause);
 }
 
 ScreenDetail::~ScreenDetail() {

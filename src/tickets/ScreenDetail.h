@@ -95,7 +95,8 @@ class ScreenDetail : public MarouScreen {
   void StopMoveTicketToScrollTop();
   Q_INVOKABLE void HideKeybord();
   // The application went to the background (true) or returned (false).
-  Q_INVOKABLE void OnApplicationPause(bool paused);
+  // Reached through the scene controller (AppWiring leads the lifecycle there).
+  Q_INVOKABLE void OnApplicationPause(bool paused) override;
   void AndroidAddressBookStatus(const QString& status);
 
   TicketPeopleDetail* people() { return &TPeople_; }

@@ -651,8 +651,9 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
       LanguageContoller::Get(batch ? QStringLiteral("HintTopBatch") : QStringLiteral("HintTopSingle")));
   const double rise = (batch && cell->isPeriod()) ? BalloonRisePeriodBatch : BalloonRise;
   balloon->setX(BalloonX);
-  // The balloon's lower edge sits `rise` below the cell's top, pointing into it.
-  balloon->setY(CellY(cell) + rise - balloon->GetHeight());
+  // Without a laid-out cell: the reference geometry, the lower edge `rise`
+  // below the cell's top.
+  if (!anchorBalloon(balloon, cell)) balloon->setY(CellY(cell) + rise - balloon->GetHeight());
   QPointer<BalloonHint> guard(balloon);
   QPointer<ScreenTop> self(this);
   balloon->ShowJumpIn(
@@ -661,6 +662,50 @@ void ScreenTop::placeBalloon(PerformanceItem* cell, bool batch) {
       },
       true);
   Balloons.append(balloon);
+}
+
+QQuickItem* ScreenTop::rowItem(const PerformanceItem* cell) const {
+  const int row = model_.rowOf(cell);
+  if (row < 0 || !listView) return nullptr;
+  QQuickItem* item = nullptr;
+  QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+  return item;
+}
+
+// In the laid-out list the cell keeps room free below its content and the
+// balloon takes it, so it covers neither the date band, nor the title, nor
+// the label it explains (the distribution warning, else the options button),
+// and its tail points up at that label. It follows its cell when the cells
+// above it change height.
+bool ScreenTop::anchorBalloon(BalloonHint* balloon, PerformanceItem* cell) {
+  QQuickItem* row = rowItem(cell);
+  QQuickItem* room = row ? row->findChild<QQuickItem*>(QStringLiteral("hintRoom")) : nullptr;
+  if (!room) return false;
+  cell->setHintRoom(balloon->GetHeight() + HintGap);
+  QPointer<QQuickItem> rowGuard(row), roomGuard(room);
+  QPointer<BalloonHint> guard(balloon);
+  auto place = [rowGuard, roomGuard, guard] {
+    if (!rowGuard || !roomGuard || !guard || !guard->parentItem()) return;
+    QQuickItem* label = nullptr;
+    for (const char* name : {"hintLabel", "optionButton"}) {
+      label = rowGuard->findChild<QQuickItem*>(QLatin1String(name));
+      if (label && label->isVisible()) break;
+      label = nullptr;
+    }
+    const QPointF top = roomGuard->mapToItem(guard->parentItem(), QPointF(0, HintGap));
+    guard->setY(top.y());
+    if (label) {
+      const QPointF centre = label->mapToItem(guard->parentItem(), QPointF(label->width() / 2, 0));
+      guard->SetTail(true, centre.x() - guard->x());
+    } else {
+      guard->SetTail(true, guard->tailX());
+    }
+  };
+  place();
+  connect(row, &QQuickItem::yChanged, balloon, place);
+  connect(room, &QQuickItem::yChanged, balloon, place);
+  hintCells_.append({balloon, cell});
+  return true;
 }
 
 void ScreenTop::SetPaddingTop() {
@@ -677,6 +722,8 @@ void ScreenTop::SetPaddingTop() {
 
 void ScreenTop::BalloonCloseJob(BalloonHint* balloon, bool batch) {
   TopCalls::SetHintShown(batch);
+  for (const auto& [b, cell] : hintCells_)
+    if (b == balloon && cell) cell->setHintRoom(0);
   if (balloon->y() < 50 && paddingTop_ > 0) {
     const double removed = paddingTop_;
     setPaddingTop(0);
@@ -695,6 +742,9 @@ void ScreenTop::clearBalloons() {
   for (const auto& b : Balloons)
     if (b) b->deleteLater();
   Balloons.clear();
+  for (const auto& [b, cell] : hintCells_)
+    if (cell) cell->setHintRoom(0);
+  hintCells_.clear();
 }
 
 // ------------------------------------------------------------------------ news

@@ -50,6 +50,8 @@ class ScreenTop : public MarouScreen {
   static constexpr double BalloonX = 102;
   static constexpr double BalloonRise = 126;
   static constexpr double BalloonRisePeriodBatch = 172;
+  // Between the end of a cell's content and its balloon's tail.
+  static constexpr double HintGap = 8;
 
   explicit ScreenTop(QQuickItem* parent = nullptr);
   ~ScreenTop() override;
@@ -104,6 +106,8 @@ class ScreenTop : public MarouScreen {
   QList<PeriodTicket> PeriodTickets;
   bool RelayoutDone = false;
   QList<QPointer<BalloonHint>> Balloons;
+  // Each anchored balloon and the cell that keeps room for it.
+  QList<std::pair<QPointer<BalloonHint>, QPointer<PerformanceItem>>> hintCells_;
   bool doingUpdate = false;
   bool IsUsed = false;
   QPointer<QQuickItem> listView;
@@ -149,6 +153,8 @@ class ScreenTop : public MarouScreen {
   void ShowExAppError();
   void SetBalloonHint();
   void placeBalloon(PerformanceItem* cell, bool batch);
+  bool anchorBalloon(BalloonHint* balloon, PerformanceItem* cell);
+  QQuickItem* rowItem(const PerformanceItem* cell) const;
   void SetPaddingTop();
   void BalloonCloseJob(BalloonHint* balloon, bool batch);
   void clearBalloons();

@@ -13,6 +13,9 @@ Rectangle {
     height: Math.max(content.height + 48, 160)
     radius: 16
     color: root.cell.backgroundColor
+    // A greyed seat keeps its outline on the grey screen.
+    border.color: "#CDCDCD"
+    border.width: root.cell.disabled ? 3 : 0
     Accessible.ignored: true
 
     // The organiser's colour tag.

@@ -17,7 +17,7 @@ Item {
         rightMargin: 24
         clip: true
         model: root.host.news
-        delegate: Rectangle {
+        delegate: RoundedRect {
             required property var modelData
             required property int index
             width: 560

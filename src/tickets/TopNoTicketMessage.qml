@@ -2,7 +2,7 @@ import QtQuick
 import "../ui"
 
 // Shown instead of cells when nothing is usable: why, and where to look.
-Rectangle {
+RoundedRect {
     id: root
     required property var cell
     width: 702
@@ -41,7 +41,7 @@ Rectangle {
 
     component LinkButton: ButtonText2 {
         width: column.width
-        height: 88
+        height: 104  // 44 px on a 320 px wide phone
         titleColor: "#0074BE"
         backgroundColor: "#DAECF8"
         fontSize: 28

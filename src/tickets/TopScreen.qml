@@ -64,7 +64,7 @@ B.ScreenTop {
             required property int kind
             x: 24
             width: list.width - 48
-            Component.onCompleted: setSource(kind === 1 ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
+            Component.onCompleted: setSource(kind === B.PerformanceListModel.Message ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
                                              { "cell": cell })
         }
     }
@@ -72,7 +72,7 @@ B.ScreenTop {
     // A sideways drag pulls the neighbouring scene in (Used lies left of Top).
     B.SwipeTransitoinAndPinchScale {
         id: swipe
-        thisScene: topScreen.isUsed ? 7 : 6
+        thisScene: topScreen.isUsed ? B.MarouScene.Used : B.MarouScene.Top
     }
     DragHandler {
         target: null
@@ -95,6 +95,7 @@ B.ScreenTop {
 
     Component {
         id: balloonComponent
-        BalloonHint { width: 540 }
+        // Narrow enough to stay left of the cell's buttons.
+        BalloonHint { width: 470 }
     }
 }

@@ -61,7 +61,8 @@ void collect(QQuickItem* item, QList<Node>* out) {
       n.checkable = state.checkable;
       n.checked = state.checked;
       n.interactive = IsControlRole(iface->role());
-      if (iface->role() == QAccessible::EditableText) n.text = item->property("text").toString();
+      n.text = iface->role() == QAccessible::EditableText ? item->property("text").toString()
+                                                          : iface->text(QAccessible::Description);
       out->append(n);
     }
   }

@@ -19,7 +19,7 @@ struct Node {
   QPointer<QQuickItem> item;
   QString name;
   QString role;       // the QAccessible::Role name: "Button", "StaticText", "EditableText" ...
-  QString text;       // the value of an editable text, empty otherwise
+  QString text;       // a field's value; otherwise what is read after the name (description)
   QRectF box;         // window pixels
   QRectF visibleBox;  // the part of box on screen (inside the window and clipping ancestors)
   bool enabled = true;

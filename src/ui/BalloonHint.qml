@@ -1,7 +1,8 @@
 import QtQuick
 import Tessera.Behaviour as B
 
-// A hint balloon pointing down at its target (the tail sits at the bottom left).
+// A hint balloon. Its tail points down at its target from the lower edge, or,
+// with tailUp, up at it from the upper edge; tailX places it along the edge.
 B.BalloonHint {
     id: root
     width: 520
@@ -11,25 +12,30 @@ B.BalloonHint {
     paddingTop: 20
     paddingBottom: 40
     transform: Translate { y: root.jumpOffset }
+    // The part of the height the tail takes (included in paddingBottom).
+    readonly property real tailRoom: 20
 
     Rectangle {
         id: body
+        objectName: "balloonBody"
+        y: root.tailUp ? root.tailRoom : 0
         width: parent.width
-        height: parent.height - 20
+        height: parent.height - root.tailRoom
         radius: 16
         color: "#FF4081"
     }
     Rectangle {
+        objectName: "balloonTail"
         width: 28; height: 28
         rotation: 45
         color: body.color
-        x: 48
-        y: body.height - 16
+        x: Math.max(body.radius, Math.min(root.width - body.radius - width, root.tailX - width / 2))
+        y: root.tailUp ? body.y - 12 : body.height - 16
     }
     JaLabel {
         id: hint
         x: 24
-        y: root.paddingTop
+        y: body.y + root.paddingTop
         width: parent.width - 24 - 64
         text: root.text
         color: "#FFFFFF"
@@ -39,10 +45,11 @@ B.BalloonHint {
     Text {
         anchors.right: parent.right
         anchors.rightMargin: 20
-        y: root.paddingTop
+        y: body.y + root.paddingTop
         text: "×"
         color: "#FFFFFF"
         font.pixelSize: 34
+        Accessible.ignored: true
     }
     MouseArea {
         anchors.fill: body

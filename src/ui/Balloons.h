@@ -19,6 +19,10 @@ class BalloonHint : public QQuickItem {
   Q_PROPERTY(double paddingBottom MEMBER paddingBottom_ NOTIFY heightChanged)
   // Vertical displacement of the jump, in units (negative is up).
   Q_PROPERTY(double jumpOffset READ jumpOffset NOTIFY jumpOffsetChanged)
+  // The tail: on the upper edge (pointing up at what the balloon explains)
+  // or the lower one, at tailX units from the balloon's left edge.
+  Q_PROPERTY(bool tailUp MEMBER tailUp_ NOTIFY tailChanged)
+  Q_PROPERTY(double tailX MEMBER tailX_ NOTIFY tailChanged)
  public:
   static constexpr qint64 ShowDelayMs = 1000;
   static constexpr qint64 FadeMs = 200;
@@ -46,6 +50,16 @@ class BalloonHint : public QQuickItem {
   void textChanged();
   void heightChanged();
   void jumpOffsetChanged();
+  void tailChanged();
+
+ public:
+  void SetTail(bool up, double x) {
+    tailUp_ = up;
+    tailX_ = x;
+    Q_EMIT tailChanged();
+  }
+  double tailX() const { return tailX_; }
+  bool tailUp() const { return tailUp_; }
 
  private:
   void setJumpOffset(double v);
@@ -54,6 +68,8 @@ class BalloonHint : public QQuickItem {
   QString text_;
   double textHeight_ = 60, paddingTop_ = 20, paddingBottom_ = 40;
   double jumpOffset_ = 0;
+  bool tailUp_ = false;
+  double tailX_ = 62;
   std::function<void()> closeAct_;
   TimeSource::TimerId pending_ = 0;
   Tween fade_, move_;

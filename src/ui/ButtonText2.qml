@@ -19,7 +19,7 @@ B.ButtonText2 {
     Accessible.name: root.title.length > 0 ? root.title : root.iconText
     Accessible.onPressAction: root.Release(width / 2, height / 2)
 
-    Rectangle {
+    RoundedRect {
         id: bg
         anchors.fill: parent
         radius: root.radius

@@ -20,7 +20,7 @@ B.ButtonWithText {
         onClicked: root.Tap()
         Accessible.ignored: true  // this button carries the name
     }
-    Rectangle {
+    RoundedRect {
         anchors.fill: parent
         visible: !root.interactable
         radius: 16

@@ -16,7 +16,8 @@ Item {
         Column {
             width: parent.width
             spacing: 20
-            Item { width: 1; height: 24 }
+            // The first button starts below the close mark's target.
+            Item { width: 1; height: 56 }
             DialogButton { visible: root.dialog.shown0; filled: false; title: root.dialog.title0; onTapped: root.dialog.OptionTapped(0) }
             DialogButton { visible: root.dialog.shown1; filled: false; title: root.dialog.title1; onTapped: root.dialog.OptionTapped(1) }
             DialogButton { visible: root.dialog.shown2; filled: false; title: root.dialog.title2; onTapped: root.dialog.OptionTapped(2) }

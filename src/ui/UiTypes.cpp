@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 
 #include "core/JaLineBreaks.h"
+#include "core/MarouScene.h"
+#include "core/PinoEnums.h"
 #include "ui/Balloons.h"
 #include "ui/Buttons.h"
 #include "ui/Header.h"
@@ -28,6 +30,11 @@ void RegisterUiTypes() {
   qmlRegisterType<BalloonFlip>(uri, 1, 0, "BalloonFlip");
   qmlRegisterType<ScrollAndShowShadow>(uri, 1, 0, "ScrollAndShowShadow");
   qmlRegisterUncreatableType<TapRipple>(uri, 1, 0, "TapRipple", QStringLiteral("owned by a widget"));
+  // Layouts read scenes and the shared enumerations by name (B.MarouScene.Top).
+  qmlRegisterUncreatableMetaObject(MarouScenes::staticMetaObject, uri, 1, 0, "MarouScene",
+                                   QStringLiteral("an enumeration"));
+  qmlRegisterUncreatableMetaObject(PinoEnums::staticMetaObject, uri, 1, 0, "PinoEnums",
+                                   QStringLiteral("enumerations"));
 }
 
 // Every screen and widget needs the types before its first layout loads.

@@ -73,6 +73,10 @@ Window {
         Accessible.role: Accessible.Graphic; Accessible.name: "チケット画像"
         maximumTouchPoints: 5
         property int most: 0
+        property real firstY: -1
+        property real lastY: -1
+        onPressed: (points) => firstY = points[0].y
+        onReleased: (points) => lastY = points[0].y
         property real widest: 0
         property real narrowest: 10000
         onTouchUpdated: (points) => {
@@ -175,6 +179,17 @@ TEST_F(FlowRunnerTest, StrokesArriveWithAsManyTouchPointsAsFingers) {
     EXPECT_EQ(Run(steps), 0) << runner_->failure().toStdString();
     EXPECT_EQ(Touches()->property("most").toInt(), c.points);
   }
+}
+
+TEST_F(FlowRunnerTest, StrokeOnAnItemRunsInFractionsOfItsBoxAndTapAtHitsWindowPixels) {
+  // The touch area is 500 high from y 300: 0.9 to 0.1 of it is 450 to 50 inside it.
+  EXPECT_EQ(Run(R"([{"swipe": {"on": "チケット画像", "from": [0.5, 0.9], "to": [0.5, 0.1], "ms": 100}},
+                    {"tapAt": [100, 50]}])"),
+            0)
+      << runner_->failure().toStdString();
+  EXPECT_NEAR(Touches()->property("firstY").toDouble(), 450, 1.5);
+  EXPECT_NEAR(Touches()->property("lastY").toDouble(), 50, 1.5);
+  EXPECT_EQ(Int("firstTaps"), 1);
 }
 
 TEST_F(FlowRunnerTest, PinchMovesTwoFingersApartByTheScale) {

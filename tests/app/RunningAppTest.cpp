@@ -13,7 +13,6 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "devserver/DevServer.h"
-#include "entrance/EntranceTypes.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "platform/AppLifecycle.h"
@@ -21,7 +20,6 @@
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
 
 namespace {
 
@@ -48,8 +46,7 @@ class RunningApp : public testing::Test {
     ScreenTop::ResetStaticVar();
 
     // As main() does it.
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AppWiring::RegisterScreens();
     sc_ = std::make_unique<ScreenController>();
     AppWiring::Wire(*sc_, DeviceProfile{});
     engine_ = std::make_unique<QQmlApplicationEngine>();
@@ -135,6 +132,26 @@ TEST_F(RunningApp, ReturnFromTheBackgroundReloadsAfterThirtyMinutesOfRunningTime
     nettest::Drain();
     EXPECT_EQ(!ticketListRequests().isEmpty(), c.reloads);
   }
+}
+
+TEST_F(RunningApp, ReturnAfterThirtyMinutesReloadsTheDetailSceneOnce) {
+  ASSERT_FALSE(AppInfo::instance().AvailableTickets.isEmpty());
+  AppInfo::instance().CurrentTicket = AppInfo::instance().AvailableTickets.first();
+  sc_->ChangeScene(MarouScene::Detail, false, true, true);
+  ASSERT_TRUE(settle([&] {
+    return sc_->CurrentScene() == MarouScene::Detail && !sc_->SceneChanging &&
+           sc_->popupStack->currentLoadingScreen() == nullptr;
+  }));
+  nettest::Drain();
+  server_->ClearRequests();
+  AppLifecycle::instance().ReportPause(true);
+  clock_->sleep(31 * 60 * 1000);
+  AppLifecycle::instance().ReportPause(false);
+  ASSERT_TRUE(settle([&] { return !ticketListRequests().isEmpty(); }));
+  ASSERT_TRUE(settle([&] { return sc_->popupStack->currentLoadingScreen() == nullptr; }));
+  nettest::Drain();
+  EXPECT_EQ(ticketListRequests().size(), 1) << "one return, one reload";
+  EXPECT_EQ(sc_->CurrentScene(), MarouScene::Detail);
 }
 
 TEST_F(RunningApp, DeepLinkOnDetailRebuildsTopAndTheServerJudgesItsCode) {

@@ -38,8 +38,8 @@ void UseSoftwareRenderer() {
   Q_UNUSED(chosen);
 }
 
-constexpr int kWindowWidth = 390;
-constexpr int kWindowHeight = 844;
+// The phone sizes every dialog is checked and drawn at (window pixels).
+constexpr QSize kPhones[] = {QSize(390, 844), QSize(320, 568)};
 
 class DialogSceneTest : public testing::Test {
  protected:
@@ -48,7 +48,7 @@ class DialogSceneTest : public testing::Test {
   DialogSceneTest() {
     stack.services.log = [this](const QString& line) { logLines << line; };
     stack.services.debugLog = [](const QString&) {};
-    window.resize(kWindowWidth, kWindowHeight);
+    window.resize(kPhones[0]);
     window.setColor(QColor("#E5E5E5"));
   }
 
@@ -56,27 +56,41 @@ class DialogSceneTest : public testing::Test {
   QQuickItem* Load(QObject* overlay, const QUrl& templateUrl) {
     QQmlComponent component(&engine, templateUrl);
     if (component.isError()) ADD_FAILURE() << component.errorString().toStdString();
-    const double scale = double(kWindowWidth) / 750.0;
     std::unique_ptr<QObject> object(
         component.createWithInitialProperties({{"dialog", QVariant::fromValue(overlay)}}));
     auto* item = qobject_cast<QQuickItem*>(object.release());
     if (!item) return nullptr;
     item->setParent(window.contentItem());
     item->setParentItem(window.contentItem());
-    item->setWidth(750);
-    item->setHeight(kWindowHeight / scale);
-    item->setTransformOrigin(QQuickItem::TopLeft);
-    item->setScale(scale);
+    ResizeTo(window.size());
     window.show();
     return item;
   }
 
+  // The window at `size`, every loaded template laid out 750 units across
+  // and scaled to it, as the application's canvas does.
+  void ResizeTo(QSize size) {
+    window.resize(size);
+    const double scale = size.width() / 750.0;
+    for (QQuickItem* item : window.contentItem()->childItems()) {
+      item->setWidth(750);
+      item->setHeight(size.height() / scale);
+      item->setTransformOrigin(QQuickItem::TopLeft);
+      item->setScale(scale);
+    }
+  }
+
+  // name-390x844.png and name-320x568.png; the window returns to the first size.
   void Screenshot(const QString& name) {
-    const QImage image = window.grabWindow();
-    ASSERT_FALSE(image.isNull());
     const QString dir = QStringLiteral(TESSERA_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + "/" + name + ".png"));
+    for (QSize size : kPhones) {
+      ResizeTo(size);
+      const QImage image = window.grabWindow();
+      ASSERT_FALSE(image.isNull());
+      EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3x%4.png").arg(dir, name).arg(size.width()).arg(size.height())));
+    }
+    ResizeTo(kPhones[0]);
   }
 
   static QList<QQuickItem*> Named(QQuickItem* root, const QString& name) {
@@ -104,7 +118,7 @@ class DialogSceneTest : public testing::Test {
     const auto cards = Named(root, "dialogCard");
     ASSERT_EQ(cards.size(), 1);
     const QRectF card = SceneRect(cards[0]);
-    EXPECT_TRUE(QRectF(0, 0, kWindowWidth, kWindowHeight).contains(card)) << "card leaves the window";
+    EXPECT_TRUE(QRectF(0, 0, window.width(), window.height()).contains(card)) << "card leaves the window";
     auto buttons = Named(root, "dialogButton");
     buttons += Named(root, "closeButton");
     for (int i = 0; i < buttons.size(); ++i) {
@@ -115,6 +129,12 @@ class DialogSceneTest : public testing::Test {
     }
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
+      if (item->inherits("QQuickMouseArea")) {
+        // A finger's size: 44 px square at least.
+        const QRectF target = SceneRect(item);
+        EXPECT_GE(target.width(), 44) << "touch target of " << item->parentItem()->objectName().toStdString();
+        EXPECT_GE(target.height(), 44) << "touch target of " << item->parentItem()->objectName().toStdString();
+      }
       if (item->inherits("QQuickText")) {
         // Outside text is never read as markup.
         EXPECT_EQ(item->property("textFormat").toInt(), int(Qt::PlainText))
@@ -155,7 +175,12 @@ TEST_P(DialogFamilies, RendersWithButtonsApartAndTextWhole) {
   ASSERT_NE(overlay, nullptr);
   QQuickItem* root = Load(overlay, overlay->templateUrl());
   ASSERT_NE(root, nullptr);
-  ExpectSoundLayout(root);
+  clock->advance(1000);  // a fading popup has faded in
+  for (QSize size : kPhones) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    ResizeTo(size);
+    ExpectSoundLayout(root);
+  }
   Screenshot(QString::fromLatin1(GetParam().name));
 }
 

@@ -116,6 +116,12 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
   };
   const QStringList normalFiles = stateFiles(reference.dataDir);
   ASSERT_FALSE(normalFiles.isEmpty());
+  // A broken file has no settings, so that run starts signed out: compare it with a signed-out quit.
+  const FlowRun signedOut = RunFlow(WriteFile(root.path(), "signed-out.json", R"([{"quit": true}])"),
+                                    root.filePath("signed-out"));
+  ASSERT_EQ(signedOut.exitCode, 0) << describe(signedOut).toStdString();
+  const QStringList signedOutFiles = stateFiles(signedOut.dataDir);
+  ASSERT_FALSE(signedOutFiles.isEmpty());
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,9 +134,7 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.line)).match(lines[0]).hasMatch())
         << lines[0].toStdString();
     // The data folder holds what a normal quit leaves, and the next start reads it.
-    if (QByteArray(c.what) != "unreadable JSON") {  // signed out: the start stores less
-      EXPECT_EQ(stateFiles(run.dataDir), normalFiles);
-    }
+    EXPECT_EQ(stateFiles(run.dataDir), QByteArray(c.what) == "unreadable JSON" ? signedOutFiles : normalFiles);
     const FlowRun again = RunFlow(normal, dir + "/again", run.dataDir);
     EXPECT_EQ(again.exitCode, 0) << describe(again).toStdString();
     for (const QString& f : FilesUnder(run.dataDir))

@@ -87,6 +87,32 @@ TEST(Brightness, RaisingLeavesAutomaticModeAndRestoringPutsItBack) {
   EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 51);
 }
 
+// Entering the entry screen twice (a return from the background while it
+// shows, a slide that comes back) must not take the full brightness for the
+// holder's own, and a second restore must not undo a change the holder made.
+TEST(Brightness, TwoRaisesOrTwoRestoresInARowLoseNothing) {
+  DeviceProfile profile;
+  profile.screenBrightness = 51;
+  profile.screenBrightnessMode = 1;
+  FakePlatform platform(profile);
+  ScreenBrightness::SetFull();
+  ScreenBrightness::SetFull();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 255);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 0);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 51);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 1);
+  // The holder turns the screen down afterwards; a second restore leaves it.
+  platform.putSystemSettingInt("screen_brightness", 20);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 20);
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness_mode"), 1);
+  // The next raise saves the holder's value of then.
+  ScreenBrightness::SetFull();
+  ScreenBrightness::Restore();
+  EXPECT_EQ(platform.systemSettingInt("screen_brightness"), 20);
+}
+
 TEST(Brightness, NothingChangesWithoutThePermissionOrBeforeARaise) {
   DeviceProfile profile;
   profile.screenBrightness = 80;
@@ -161,6 +187,23 @@ TEST(DesktopPlugin, DeliversTheProfilesSmsAndReportsRecordingChanges) {
   EXPECT_EQ(seen, QStringList({"cap:stop"}));
   ASSERT_TRUE(plugin.GetPhoneNumberListJsonString());
   EXPECT_EQ(*plugin.GetPhoneNumberListJsonString(), "[]");
+}
+
+// A flow's device step changes the profile, then the recording state: the
+// report must still come.
+TEST(DesktopPlugin, RecordingIsReportedAfterTheProfileAlreadySaysSo) {
+  FakePlatform platform;
+  DesktopNativePlugin plugin;
+  QStringList seen;
+  QObject::connect(&plugin, &NativePlugin::ScreenCaptureStatusChanged, [&](const QString& s) { seen << s; });
+  plugin.startRecordingDetection();
+  DeviceProfile recording;
+  recording.captured = true;
+  platform.setProfile(recording);
+  plugin.setCaptured(true);
+  plugin.setCaptured(true);
+  plugin.setCaptured(false);
+  EXPECT_EQ(seen, QStringList({"start", "stop"}));
 }
 
 TEST(DesktopPlugin, StoppingTheListenerCancelsThePendingSms) {

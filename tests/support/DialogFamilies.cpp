@@ -1,6 +1,7 @@
 #include "support/DialogFamilies.h"
 
 #include "core/PopupStack.h"
+#include "entrance/PopupQRScreen.h"
 #include "core/ScreenError.h"
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
@@ -110,6 +111,17 @@ const QList<DialogFamily>& DialogFamily::All() {
                      options->Show(QStringLiteral("テッセラ公式アプリ"),
                                    QStringLiteral("https://app.example.jp/"), true, true, true);
                      return options;
+                   }},
+      DialogFamily{"qr_ticket",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     PopupQRScreen::Texts texts;
+                     texts.zashu = QStringLiteral("S席");
+                     texts.gateText = QStringLiteral("東ゲート");
+                     texts.seatNum = QStringLiteral("1階 A列 10番");
+                     texts.userName = QStringLiteral("デモ 太郎");
+                     texts.priceText = QStringLiteral("8,800円");
+                     texts.qrString = QStringLiteral("00000S10030010");
+                     return PopupQRScreen::ShowQRScreen(s, texts, {}, {});
                    }},
   };
   return families;

@@ -394,3 +394,33 @@ TEST_F(Cells, RowReadsAsOneItemSeatHolderState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cells, DetailCellGreysOutSeatsThatCanNoLongerBeUsed) {
+  struct Case {
+    const char* name;
+    qint32 status;  // the companion seat's entry part
+    InvStatus share;
+    bool grey;
+  } cases[] = {
+      {"open", 0, InvStatus::UnRegistered, false},
+      {"handed over", 0, InvStatus::TempRegistred, false},
+      {"received by another", 0, InvStatus::Registered, true},
+      {"entered", 2, InvStatus::UnRegistered, true},
+      {"invalid", 1, InvStatus::UnRegistered, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = Reservation();
+    auto inv = Companion(QStringLiteral("R0001-2"), c.share == InvStatus::UnRegistered ? QString() : kFriend,
+                         c.status);
+    TicketItemDistribute cell;
+    cell.Set(t, inv, Fellow(QStringLiteral("R0001-2"), kFriend, int(c.share)), c.share, 2, TicketAttach::NONE,
+             {});
+    EXPECT_EQ(cell.Disabled, c.grey);
+    EXPECT_EQ(cell.backgroundColor, c.grey ? PinoColors::Background : PinoColors::White);
+  }
+}
+
+}  // namespace

@@ -1,17 +1,19 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // The round close mark in a card's top-right corner.
 Item {
     id: root
     objectName: "closeButton"
     signal tapped()
-    width: 88
-    height: 88
+    // The target is 44 px square on a 320 px wide phone; the mark inside is smaller.
+    width: 104
+    height: 104
     Accessible.role: Accessible.Button
     Accessible.name: "閉じる"
     Accessible.onPressAction: root.tapped()
 
-    Rectangle {
+    RoundedRect {
         anchors.centerIn: parent
         width: 56
         height: 56

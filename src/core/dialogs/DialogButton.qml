@@ -1,8 +1,9 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // A dialog button: filled in the primary colour for the main action,
 // outlined for the others. The title shrinks to fit rather than clip.
-Rectangle {
+RoundedRect {
     id: root
     objectName: "dialogButton"
     property string title
@@ -10,8 +11,8 @@ Rectangle {
     signal tapped()
 
     width: parent ? parent.width : 554
-    height: 96
-    radius: 48
+    height: 104  // 44 px on a 320 px wide phone
+    radius: 52
     color: filled ? (area.pressed ? "#005186" : "#0074BE")      // PrimaryDark / Primary
                   : (area.pressed ? "#DAECF8" : "#FFFFFF")      // PrimaryLight / White
     border.color: "#0074BE"

@@ -1,7 +1,8 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // A rounded white card, centred on the canvas, sized by its content.
-Rectangle {
+RoundedRect {
     id: root
     objectName: "dialogCard"
     default property alias content: column.data

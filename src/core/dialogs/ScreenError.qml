@@ -1,4 +1,5 @@
 import QtQuick
+import "qrc:/qml/ui"
 
 // The error dialog: a warning mark, the title with its code, the message and OK.
 Item {
@@ -11,7 +12,7 @@ Item {
 
     DialogCard {
         spacing: 28
-        Rectangle {
+        RoundedRect {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 88
             height: 88

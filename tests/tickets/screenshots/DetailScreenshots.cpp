@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AppWiring.h"
 #include "core/PinoExtensions.h"
@@ -16,6 +18,7 @@
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
+#include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketsTypes.h"
 
@@ -81,6 +84,7 @@ APIRecords::ResponseFellow fellow(const QString& invNo, const QString& tel, cons
 struct Scenario {
   const char* name;
   APIRecords::TicketPtr ticket;
+  int scrolls = 0;  // drags up by a screen's height before the shot
 };
 
 QList<Scenario> scenarios() {
@@ -123,8 +127,8 @@ QList<Scenario> scenarios() {
   scheduled->seat_partition = QStringLiteral("3");
   scheduled->seat_schedule = PinoExtensions::ToServerPattern(kNow.addSecs(60));
 
-  return {{"single", single}, {"batch", batch}, {"bundle", bundle},
-          {"qr", qr},         {"masked", old},  {"unpublished", scheduled}};
+  return {{"single", single, 0}, {"batch", batch, 0}, {"batch-companions", batch, 1}, {"bundle", bundle, 0},
+          {"qr", qr, 0},         {"masked", old, 0},  {"unpublished", scheduled, 0}};
 }
 
 bool shoot(const Scenario& s, QSize size, const QString& outDir) {
@@ -160,6 +164,18 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   h.sc().ChangeScene(MarouScene::Detail, false, true, true);
   h.Transition();
   h.Step(2000);  // the hint balloon jumps in after a second
+  // Scrolled: a finger drags the list up by a screen's height.
+  for (int i = 0; i < s.scrolls; ++i) {
+    QQuickWindow* w = h.window();
+    const QPoint from(w->width() / 2, w->height() - 60);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    for (int dy = 10; dy <= w->height() - 200; dy += 10) {
+      QTest::mouseMove(w, QPoint(from.x(), from.y() - dy));
+      h.Step(16);
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(from.x(), 140));
+    h.Step(1500);
+  }
   const QImage image = h.window()->grabWindow();
   const QString file = QDir(outDir).filePath(QStringLiteral("detail-%1-%2x%3.png")
                                                  .arg(QString::fromLatin1(s.name))
