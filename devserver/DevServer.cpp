@@ -346,6 +346,9 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
   } else if (what == QLatin1String("sms-code")) {
     const QString code = service_->OneTimeCodeFor(param("tel"));
     reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no code sent to that number") : code);
+  } else if (what == QLatin1String("mail-code")) {
+    const QString code = service_->MailCodeFor(param("tel"));
+    reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no passcode mail sent to that number") : code);
   } else if (what == QLatin1String("limit")) {
     service_->SetVerificationLimit(param("tel"), param("reached") != QLatin1String("0"));
     reply(true, QStringLiteral("verification limit set"));
@@ -372,6 +375,7 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
   } else {
     reply(false,
           QStringLiteral(
-              "controls: fault, version, interval, sms, call, sms-code, limit, session, sample, image, state"));
+              "controls: fault, version, interval, sms, call, sms-code, mail-code, limit, session, sample, image, "
+              "state"));
   }
 }

@@ -644,6 +644,11 @@ QString DevService::OneTimeCodeFor(const QString& tel) const {
   return {};
 }
 
+QString DevService::MailCodeFor(const QString& tel) {
+  std::lock_guard lock(mutex_);
+  return str(user(digitsOnly(tel)), "mail_passcode");
+}
+
 void DevService::SetVerificationLimit(const QString& tel, bool reached) {
   std::lock_guard lock(mutex_);
   user(digitsOnly(tel)).insert("limit_reached", reached);
@@ -1005,10 +1010,14 @@ QJsonObject DevService::mailAuth(const Call& c, const QString& tel) {
   static const QRegularExpression mail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
   const QString email = c.field("email");
   if (!mail.match(email).hasMatch()) return answer(MailFormat);
-  const QString passcode = newDigits(6);
-  user(tel).insert("mail_passcode", passcode);
-  say(QStringLiteral("mail to %1: passcode %2").arg(email, passcode));
-  return answer(Ok, {{"passcode", passcode}});
+  // The mail carries a four-digit code; the answer only its digest with the
+  // session id, which the app checks the typed code against.
+  const QString code = newDigits(4);
+  user(tel).insert("mail_passcode", code);
+  say(QStringLiteral("mail to %1: passcode %2").arg(email, code));
+  const QByteArray digest =
+      QCryptographicHash::hash((code + c.field("session_id")).toUtf8(), QCryptographicHash::Sha256).toHex();
+  return answer(Ok, {{"passcode", QString::fromLatin1(digest)}});
 }
 
 QJsonObject DevService::userSave(const Call& c, const QString& tel) {

@@ -59,6 +59,8 @@ class DevService {
   bool ConfirmSms(const QString& aid, const QString& tel);
   bool ConfirmCall(const QString& aid);
   // The one-time code last sent to tel by the Android SMS login.
+  // The code of the last passcode mail to a holder (empty when none).
+  QString MailCodeFor(const QString& tel);
   QString OneTimeCodeFor(const QString& tel) const;
   void SetVerificationLimit(const QString& tel, bool reached);
   // Issues a session for tel directly (demo and tests).

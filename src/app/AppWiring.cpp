@@ -8,6 +8,7 @@
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
@@ -20,6 +21,7 @@
 namespace AppWiring {
 
 void RegisterScreens() {
+  RegisterCustomerTypes();
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
 }

@@ -8,6 +8,7 @@
 #include "core/PopupLayers.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "customer/CustomerDatPrompts.h"
 #include "net/API.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AESCipher.h"
@@ -61,6 +62,15 @@ void ConnectServices(PopupStack& stack, ScreenController& sc) {
   s.contactEncrypt = [](const QString& plain) {
     return AESCipher::Encrypt(plain, Constants::ContatAES_IV(), Constants::ContatAES_KEY())
         .value_or(QString());
+  };
+  s.showCustomerDatAgreement = [](PopupStack* stack, auto positive, auto negative) {
+    CustomerDatPrompts::ShowAgreement(stack, std::move(positive), std::move(negative));
+  };
+  s.showCustomerDatUpdate = [](PopupStack* stack, auto positive, auto negative) {
+    CustomerDatPrompts::ShowUpdate(stack, std::move(positive), std::move(negative));
+  };
+  s.showContactAgreement = [](PopupStack* stack, auto positive, auto negative) {
+    CustomerDatPrompts::ShowContactAgreement(stack, std::move(positive), std::move(negative));
   };
   s.log = [](const QString& line) { ScreenController::Log(line); };
   s.debugLog = [controller](const QString& line) {

@@ -41,6 +41,13 @@ void ModalScreen::SetNavigationBack(const QString& title, Callback callback) {
   Q_EMIT footerChanged();
 }
 
+void ModalScreen::HideNavigationBack() {
+  footerBackTitle_.clear();
+  footerBackAction_ = {};
+  footerBackVisible_ = false;
+  Q_EMIT footerChanged();
+}
+
 void ModalScreen::SetFooterNextVisible(bool visible) {
   footerNextVisible_ = visible;
   Q_EMIT footerChanged();

@@ -34,6 +34,7 @@ class ModalScreen : public QObject {
   // DoPositive is set, else the negative one.
   void Hide();
   void SetNavigationBack(const QString& title, Callback callback);
+  void HideNavigationBack();
   void SetFooterNextVisible(bool visible);
 
   Q_INVOKABLE void FooterBackTapped();

@@ -57,6 +57,11 @@ void PopupLayers::Present(QObject* overlay, const QString& layerName) {
   if (!engine || url.isEmpty()) return;
 
   QQmlComponent component(engine, url);
+  // A template that does not load must not be instantiated (Qt crashes on it).
+  if (component.isError()) {
+    if (stack_) stack_->DebugLog(QStringLiteral("overlay template failed: ") + component.errorString());
+    return;
+  }
   QObject* created = component.createWithInitialProperties(
       {{QStringLiteral("dialog"), QVariant::fromValue(overlay)}}, qmlContext(layer));
   auto* item = qobject_cast<QQuickItem*>(created);

@@ -18,6 +18,8 @@ struct SignInSnapshot {
   QString sessionTime;
 };
 
+class PopupStack;
+
 struct PopupServices {
   // Text table lookup by key (empty text for an unknown key).
   std::function<QString(const QString& key)> text;
@@ -46,6 +48,12 @@ struct PopupServices {
   std::function<void(const QString& line)> log;
   std::function<QString()> storeLink;
   std::function<QString()> contactFormUrl;
+  // The prompts before the customer-data modal and the contact form (nothing
+  // is shown without them).
+  using PromptShow = std::function<void(PopupStack* stack, std::function<void()> positive, std::function<void()> negative)>;
+  PromptShow showCustomerDatAgreement;
+  PromptShow showCustomerDatUpdate;
+  PromptShow showContactAgreement;
 
   // The application's own subsystems where they exist; nothing stored or sent otherwise.
   static PopupServices Defaults();

@@ -1,5 +1,7 @@
 #include "core/PopupStack.h"
 
+#include <QPointer>
+
 #include <QLoggingCategory>
 #include <QSysInfo>
 
@@ -258,6 +260,22 @@ QUrl PopupStack::ContactFormUrl() const {
   const QString url = base + QStringLiteral("?a=") + params[0] + QStringLiteral("&b=") + params[1] +
                       QStringLiteral("&c=") + params[2];
   return QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
+}
+
+void PopupStack::ShowCustomerDatAgreementScreen(Callback positive, Callback negative) {
+  if (services.showCustomerDatAgreement) services.showCustomerDatAgreement(this, std::move(positive), std::move(negative));
+}
+
+void PopupStack::ShowCustomerDatUpdateScreen(Callback positive, Callback negative) {
+  if (services.showCustomerDatUpdate) services.showCustomerDatUpdate(this, std::move(positive), std::move(negative));
+}
+
+void PopupStack::ShowContactAgreementScreen() {
+  if (!services.showContactAgreement) return;
+  QPointer<PopupStack> self(this);
+  services.showContactAgreement(this, [self] {
+    if (self) self->OpenContactForm();
+  }, {});
 }
 
 void PopupStack::OpenContactForm() {

@@ -106,6 +106,11 @@ class PopupStack : public QObject {
   // number and application version, each percent-encoded for the query.
   QUrl ContactFormUrl() const;
   void OpenContactForm();
+  // The prompts of the customer data and the contact form.
+  void ShowCustomerDatAgreementScreen(Callback positive = {}, Callback negative = {});
+  void ShowCustomerDatUpdateScreen(Callback positive = {}, Callback negative = {});
+  // Asks first, then opens the contact form.
+  void ShowContactAgreementScreen();
 
   // --- texts ------------------------------------------------------------
   QString GetErrorText(int code) const;

@@ -43,12 +43,14 @@
   X(ContactFormText2) \
   X(ContactFormTitle) \
   X(CustomerDatAgreementBtnTitle) \
+  X(CustomerDatAgreementCheckTitle) \
   X(CustomerDatAgreementLinkTitle0) \
   X(CustomerDatAgreementLinkTitle1) \
   X(CustomerDatAgreementLinkTitle2) \
   X(CustomerDatAgreementLinkTitle3) \
   X(CustomerDatAgreementMessage0) \
   X(CustomerDatAgreementTitle) \
+  X(CustomerDatBackTitle) \
   X(CustomerDatCaution) \
   X(CustomerDatDoneTitle) \
   X(CustomerDatEmailBtnTitle) \
@@ -73,6 +75,7 @@
   X(CustomerDatInfoEmailLabel) \
   X(CustomerDatInfoKanaLabel) \
   X(CustomerDatInfoPostalLabel) \
+  X(CustomerDatInputAddressBtnTitle) \
   X(CustomerDatInputBackTitle) \
   X(CustomerDatInputBirthDayPlacefolder) \
   X(CustomerDatInputBirthLabel) \
@@ -124,6 +127,8 @@
   X(CustomerDatPasscodeSentence1) \
   X(CustomerDatPasscodeTitle) \
   X(CustomerDatPasscodeTitle1) \
+  X(CustomerDatProgressName) \
+  X(CustomerDatRequiredMark) \
   X(CustomerDatTitle0) \
   X(CustomerDatTitle1) \
   X(CustomerDatVerifyBackTitle) \

@@ -19,6 +19,7 @@
 #include "entrance/PopupQRScreen.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "net/API.h"
+#include "platform/AppLifecycle.h"
 #include "platform/BindingAndroidIos.h"
 #include "platform/PhoneInfo.h"
 
@@ -57,6 +58,15 @@ ScreenEntry::ScreenEntry(QQuickItem* parent)
   rows.reList = [this] { people_->ReList(); };
   rows.setSelectable = [this](bool on) { people_->TicketsSelectable = on; };
   connect(&EntryAdmission::instance(), &EntryAdmission::answered, this, &ScreenEntry::onAnswered);
+  // Away from the screen the holder's own brightness comes back; on return
+  // while the ticket shows, full brightness again.
+  connect(&AppLifecycle::instance(), &AppLifecycle::applicationPause, this, [](bool paused) {
+    if (!ScreenController::exists() || ScreenController::instance().CurrentScene() != MarouScene::Entry) return;
+    if (paused)
+      ScreenBrightness::Restore();
+    else
+      ScreenBrightness::SetFull();
+  });
   SetHeaderColors(false);
 }
 

@@ -167,9 +167,13 @@ void ShowNewsScreen(const APIRecords::ResponseNews& news, PinoEnums::PopupHierar
     p->ShowInfoScreen(news.title, news.text, ScreenInfo::CLOSE_ONLY, {}, {}, true, {}, {}, hierarchy);
 }
 
-void ShowContactAgreementScreen() {}
+void ShowContactAgreementScreen() {
+  if (auto* p = popups()) p->ShowContactAgreementScreen();
+}
 
-void ShowCustomerDatAgreementScreen() {}
+void ShowCustomerDatAgreementScreen() {
+  if (auto* p = popups()) p->ShowCustomerDatAgreementScreen();
+}
 
 void ShowOptionsScreen(const QString& externalAppName, const QString& externalAppUrl, bool optionDistribution,
                        bool optionResale, bool optionDetail) {

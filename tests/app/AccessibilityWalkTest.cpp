@@ -15,6 +15,7 @@
 #include <set>
 
 #include "core/PopupOverlay.h"
+#include "app/AppWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
@@ -23,6 +24,7 @@
 #include "support/DialogFamilies.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
+#include "customer/ModalCustomerDat.h"
 #include "entrance/EntranceTypes.h"
 #include "tickets/TicketsTypes.h"
 #include "ui/AccessibleTree.h"
@@ -62,8 +64,7 @@ QString sceneName(MarouScene scene) {
 class AccessibilityWalk : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterEntranceTypes();  // the types the app registers, in its order
-    RegisterTicketTypes();
+    AppWiring::RegisterScreens();  // the types the app registers
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // list stored data, request nothing
     ASSERT_TRUE(dataDir_.isValid());
@@ -162,6 +163,14 @@ TEST_F(AccessibilityWalk, EveryDialogFamilyNamesEveryControl) {
               [](PopupStack& s) -> QObject* {
                 s.ShowShortMessageScreen(QStringLiteral("同行者へチケットを分配しました。"));
                 return s.currentShortMessageScreen();
+              },
+              true});
+  // The customer-data modal, at its input step (the most controls).
+  all.append({"customer_data_modal",
+              [](PopupStack& s) -> QObject* {
+                auto* modal = new ModalCustomerDat(&s);
+                modal->Show(ModalCustomerDat::Step::Input);
+                return modal;
               },
               true});
   std::set<QString> shownTemplates;

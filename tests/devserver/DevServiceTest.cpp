@@ -3,6 +3,8 @@
 // survives a restart.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,8 +206,13 @@ TEST_F(DevServiceTest, CustomerDataValidationMailPasscodeAndPopups) {
       Data(service_.Handle("mail/auth", Form({{"session_id", buyer_}, {"email", "a@b.jp"}})))
           .value("passcode")
           .toString();
-  EXPECT_EQ(passcode.size(), 6);
-  EXPECT_EQ(console_.filter(passcode).size(), 1);
+  // The answer holds the digest of the mailed code with the session id, never the code.
+  const QString code = service_.MailCodeFor(QStringLiteral("09012345678"));
+  ASSERT_EQ(code.size(), 4);
+  EXPECT_EQ(passcode, QString::fromLatin1(QCryptographicHash::hash((code + buyer_).toUtf8(),
+                                                                    QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(console_.filter(code).size(), 1);
+  EXPECT_TRUE(console_.filter(passcode).isEmpty());
 
   EXPECT_EQ(Status(service_.Handle(
                 "ticket/confirmedPopup",

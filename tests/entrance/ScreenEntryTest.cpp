@@ -9,6 +9,8 @@
 #include "entrance/EntrySwipeArea.h"
 #include "entrance/ScreenEntry.h"
 #include "net/ApiForm.h"
+#include "platform/AppLifecycle.h"
+#include "platform/BindingAndroidIos.h"
 #include "net/NetTestSupport.h"
 #include "store/StoreSandbox.h"
 #include "support/SceneHarness.h"
@@ -224,4 +226,17 @@ TEST(EntryFooter, TheExternalLinkOpensOnlyHttpsAndTheAppsOwnSchemes) {
   bars.SetTicket(t);
   EXPECT_EQ(bars.Height(), 234);
   EXPECT_EQ(bars.exAppButtonText(), QStringLiteral("アプリへ"));
+}
+
+TEST_F(ScreenEntryTest, TheHoldersBrightnessComesBackInTheBackgroundAndFullOnReturn) {
+  Open("S1002");
+  ScreenBrightness::Restore();  // as leaving the scene does
+  harness_->platform().putSystemSettingInt("screen_brightness", 40);  // the holder's own
+  ScreenBrightness::SetFull();  // as entering it again does
+  AppLifecycle::instance().ReportPause(true);
+  EXPECT_EQ(harness_->platform().systemSettingInt("screen_brightness"), 40);
+  AppLifecycle::instance().ReportPause(false);
+  EXPECT_EQ(harness_->platform().systemSettingInt("screen_brightness"), 255);
+  ScreenBrightness::Restore();
+  EXPECT_EQ(harness_->platform().systemSettingInt("screen_brightness"), 40);
 }

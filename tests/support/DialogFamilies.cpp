@@ -5,6 +5,7 @@
 #include "core/ScreenError.h"
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
+#include "customer/CustomerDatPrompts.h"
 #include "ui/OptionsScreen.h"
 
 namespace {
@@ -112,6 +113,31 @@ const QList<DialogFamily>& DialogFamily::All() {
                                    QStringLiteral("https://app.example.jp/"), true, true, true);
                      return options;
                    }},
+      DialogFamily{"customer_data_agreement",
+                   [](PopupStack& s) -> PopupOverlay* { return CustomerDatPrompts::ShowAgreement(&s); }},
+      DialogFamily{"customer_data_update",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     // The stored data as the server returns them.
+                     ScreenCustomerDatUpdate::FetchData() = [](auto done) {
+                       Wire::ResponseCD r;
+                       r.status_cd = 200;
+                       r.data.last_name = QStringLiteral("山田");
+                       r.data.first_name = QStringLiteral("花子");
+                       r.data.last_name_kana = QStringLiteral("ヤマダ");
+                       r.data.first_name_kana = QStringLiteral("ハナコ");
+                       r.data.birthday = QStringLiteral("1992-07-15");
+                       r.data.sex = 1;
+                       r.data.email = QStringLiteral("hanako@example.jp");
+                       r.data.postcode = QStringLiteral("2310023");
+                       r.data.prefecture = QStringLiteral("神奈川県");
+                       r.data.city = QStringLiteral("横浜市中区");
+                       r.data.town_address = QStringLiteral("山下町1-1");
+                       done(r);
+                     };
+                     return CustomerDatPrompts::ShowUpdate(&s);
+                   }},
+      DialogFamily{"contact_form_agreement",
+                   [](PopupStack& s) -> PopupOverlay* { return CustomerDatPrompts::ShowContactAgreement(&s); }},
       DialogFamily{"qr_ticket",
                    [](PopupStack& s) -> PopupOverlay* {
                      PopupQRScreen::Texts texts;

@@ -1,0 +1,5 @@
+#include "customer/CustomerTypes.h"
+
+#include "ui/UiTypes.h"
+
+void RegisterCustomerTypes() { RegisterUiTypes(); }

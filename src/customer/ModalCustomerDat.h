@@ -1,0 +1,151 @@
+#pragma once
+// The customer-data modal: the holder's name, reading, birth date, sex,
+// address and a verified e-mail address, entered as steps that slide in from
+// the side, with a progress bar and the footer's back button. The working
+// copy lives in AppInfo::CustomerDat (never stored); a successful save
+// records its moment in AppInfo::CustomerDatRecorded.
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "core/ModalScreen.h"
+#include "core/Tween.h"
+#include "customer/ButtonCDForm.h"
+#include "customer/CustomerDatRules.h"
+
+class ModalCustomerDat : public ModalScreen {
+  Q_OBJECT
+  Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
+  Q_PROPERTY(int leavingStep READ leavingStepValue NOTIFY stepChanged)
+  // -1..1: where the entering view stands, in screen widths from the centre.
+  Q_PROPERTY(double slide READ slide NOTIFY slideChanged)
+  Q_PROPERTY(double progressWidth READ progressWidth NOTIFY stepChanged)
+  Q_PROPERTY(bool progressPointerVisible READ progressPointerVisible NOTIFY stepChanged)
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString emailTitle READ emailTitle CONSTANT)
+  Q_PROPERTY(QString emailSentence READ emailSentence CONSTANT)
+  Q_PROPERTY(QString phone READ phone CONSTANT)
+  Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY formsChanged)
+  Q_PROPERTY(QString email READ email NOTIFY formsChanged)
+  Q_PROPERTY(QVariantList dataRows READ dataRows NOTIFY formsChanged)
+  Q_PROPERTY(QObject* emailForm READ emailForm CONSTANT)
+  Q_PROPERTY(QObject* passcodeForm READ passcodeForm CONSTANT)
+  Q_PROPERTY(QObject* nameLastForm READ nameLastForm CONSTANT)
+  Q_PROPERTY(QObject* nameFirstForm READ nameFirstForm CONSTANT)
+  Q_PROPERTY(QObject* kanaLastForm READ kanaLastForm CONSTANT)
+  Q_PROPERTY(QObject* kanaFirstForm READ kanaFirstForm CONSTANT)
+  Q_PROPERTY(QObject* postalForm READ postalForm CONSTANT)
+  Q_PROPERTY(QObject* cityForm READ cityForm CONSTANT)
+  Q_PROPERTY(QObject* townForm READ townForm CONSTANT)
+  Q_PROPERTY(QObject* buildingForm READ buildingForm CONSTANT)
+  Q_PROPERTY(QObject* yearPicker READ yearPicker CONSTANT)
+  Q_PROPERTY(QObject* monthPicker READ monthPicker CONSTANT)
+  Q_PROPERTY(QObject* dayPicker READ dayPicker CONSTANT)
+  Q_PROPERTY(QObject* prefecturePicker READ prefecturePicker CONSTANT)
+  Q_PROPERTY(QObject* sexRadios READ sexRadios CONSTANT)
+  // The list picker over the modal (the texts of the picker button tapped).
+  Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
+  Q_PROPERTY(QStringList pickerList READ pickerList NOTIFY pickerChanged)
+  Q_PROPERTY(int pickerIndex READ pickerIndex NOTIFY pickerChanged)
+ public:
+  enum class Step { None, Agreement, Email, Passcode, Input, Verify, Done, Identification, Menu };
+  Q_ENUM(Step)
+  static constexpr qint64 SlideDuration = 250;
+
+  explicit ModalCustomerDat(PopupStack* stack);
+  ~ModalCustomerDat() override;
+  QUrl templateUrl() const override;
+
+  void Show(Step step, Callback positiveCallback = {}, Callback negativeCallback = {});
+  void MoveToNext(Step step);
+  void SetNavigationBack(Step back, Step current);
+
+  // The step's primary button (enabled or not), the passcode step's e-mail
+  // change, the input step's address look-up, the identification step's
+  // re-registration and the menu's second button.
+  Q_INVOKABLE void PrimaryTapped();
+  Q_INVOKABLE void ChangeEmailTapped();
+  Q_INVOKABLE void AddressTapped();
+  Q_INVOKABLE void ReregistrationTapped();
+  Q_INVOKABLE void MenuInputTapped();
+  // The open list picker: a row chosen, or closed without a choice.
+  Q_INVOKABLE void PickerChosen(int index);
+  Q_INVOKABLE void PickerClosed() { PickerChosen(-1); }
+  // A text of the layout by its key.
+  Q_INVOKABLE QString text(const QString& key) const;
+
+  // The birth-date check of the three pickers; the message is empty when valid.
+  QString CheckBirthDate(bool showCaution);
+  // Messages of every invalid input form, as the disabled primary button shows them.
+  QStringList CollectInputErrors();
+
+  Step StepNow = Step::None;
+  QString Passcode;  // the check value of the last "mail/auth"
+  int WrongPasscodes = 0;
+
+  int stepValue() const { return int(StepNow); }
+  int leavingStepValue() const { return int(leaving_); }
+  double slide() const { return slide_; }
+  double progressWidth() const;
+  bool progressPointerVisible() const { return StepNow != Step::Identification && StepNow != Step::Menu; }
+  QString title() const { return title_; }
+  QString emailTitle() const;
+  QString emailSentence() const;
+  QString phone() const;
+  bool primaryEnabled() const;
+  QString email() const;
+  QVariantList dataRows() const;
+
+  ButtonCDForm* emailForm() { return &email_; }
+  ButtonCDForm* passcodeForm() { return &passcode_; }
+  ButtonCDForm* nameLastForm() { return &nameLast_; }
+  ButtonCDForm* nameFirstForm() { return &nameFirst_; }
+  ButtonCDForm* kanaLastForm() { return &kanaLast_; }
+  ButtonCDForm* kanaFirstForm() { return &kanaFirst_; }
+  ButtonCDForm* postalForm() { return &postal_; }
+  ButtonCDForm* cityForm() { return &city_; }
+  ButtonCDForm* townForm() { return &town_; }
+  ButtonCDForm* buildingForm() { return &building_; }
+  ButtonCDCallDrum* yearPicker() { return &year_; }
+  ButtonCDCallDrum* monthPicker() { return &month_; }
+  ButtonCDCallDrum* dayPicker() { return &day_; }
+  ButtonCDCallDrum* prefecturePicker() { return &prefecture_; }
+  ButtonCDRadios* sexRadios() { return &sex_; }
+  bool pickerOpen() const { return bool(pickerAnswer_); }
+  QStringList pickerList() const { return pickerList_; }
+  int pickerIndex() const { return pickerIndex_; }
+
+ Q_SIGNALS:
+  void stepChanged();
+  void slideChanged();
+  void formsChanged();
+  void pickerChanged();
+
+ private:
+  void setupForms();
+  void enterStep(Step step);
+  void showEmailStep();
+  void showInputStep();
+  void fetchCustomerData(bool forIdentification);
+  void copyInputToData();
+  void fillInputFromData();
+  CustomerDatRules::BirthDate chosenBirthDate() const;
+  void sendMail();
+  void checkPasscode();
+  void save();
+  void confirmIdentity();
+  void startReregistration();
+
+  QString title_;
+  Step leaving_ = Step::None;
+  double slide_ = 0;
+  Tween slideTween_;
+  bool requestRunning_ = false;
+  QStringList pickerList_;
+  int pickerIndex_ = 0;
+  std::function<void(int)> pickerAnswer_;
+  ButtonCDForm email_, passcode_, nameLast_, nameFirst_, kanaLast_, kanaFirst_, postal_, city_, town_, building_;
+  ButtonCDCallDrum year_, month_, day_, prefecture_;
+  ButtonCDRadios sex_;
+};
