@@ -23,7 +23,7 @@ void usage(FILE* out) {
       "  --fault ACTION=KIND delay:MS, http:CODE, html, drop or status:N for that action\n"
       "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
       "controls: POST "
-      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,state}\n");
+      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,state}\n");
 }
 
 }  // namespace
