@@ -49,6 +49,8 @@ class DevService {
   // Development controls.
   void SetVersionStatus(int status, const QString& message);
   void SetCheckInterval(int seconds);
+  // Every passcode mail carries this code (empty: a random one).
+  void SetMailCode(const QString& code);
   // Simulates the holder's verification SMS (iOS) or call: the aid is
   // verified for tel (the call uses the number given to makeTelAuth).
   bool ConfirmSms(const QString& aid, const QString& tel);
@@ -153,4 +155,5 @@ class DevService {
   int writes_ = 0;
   qsizetype prunedLogs_ = -1;
   QDateTime lastPrune_;  // when ages were last looked at  // the number of logs when they were last bounded
+  QString fixedMailCode_;
 };
