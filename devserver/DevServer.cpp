@@ -339,10 +339,25 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     const bool ok = service_->ConfirmSms(param("aid"), param("tel"));
     reply(ok,
           ok ? QStringLiteral("sms verified") : QStringLiteral("no sms verification pending for that aid"));
+  } else if (what == QLatin1String("sms-inbox")) {
+    // The simulated device asks for an SMS sent to one of its numbers.
+    const QString text = service_->TakeSmsFor(param("tel").split(QLatin1Char(','), Qt::SkipEmptyParts));
+    if (text.isEmpty())
+      res.status = 204;
+    else
+      res.set_content(text.toStdString(), "text/plain; charset=utf-8");
+  } else if (what == QLatin1String("sms-sent")) {
+    // The simulated device sent an SMS to the verification number (iOS).
+    const bool ok = service_->ReceiveSms(param("from"), param("body"));
+    reply(ok, ok ? QStringLiteral("sms received") : QStringLiteral("the sms matches no verification"));
   } else if (what == QLatin1String("call")) {
-    const bool ok = service_->ConfirmCall(param("aid"));
+    const bool ok =
+        param("aid").isEmpty() ? service_->ReceiveCall(param("from")) : service_->ConfirmCall(param("aid"));
     reply(ok,
           ok ? QStringLiteral("call verified") : QStringLiteral("no call verification pending for that aid"));
+  } else if (what == QLatin1String("call-number")) {
+    service_->SetCallNumber(param("number"));
+    reply(true, QStringLiteral("call number set"));
   } else if (what == QLatin1String("sms-code")) {
     const QString code = service_->OneTimeCodeFor(param("tel"));
     reply(!code.isEmpty(), code.isEmpty() ? QStringLiteral("no code sent to that number") : code);
@@ -364,6 +379,7 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
   } else {
     reply(false,
           QStringLiteral(
-              "controls: fault, version, interval, sms, call, sms-code, mail-code, limit, session, sample, state"));
+              "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, call-number, sms-code, "
+              "mail-code, limit, session, sample, state"));
   }
 }

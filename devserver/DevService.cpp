@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QDate>
 
 #include <fcntl.h>
 #include <algorithm>
@@ -34,6 +35,7 @@ enum Code {
   FellowInvalid = 344,
   MailFormat = 345,
   LimitReached = 350,
+  AlreadyVerified = 353,
   InputErrors = 357,
   NoCustomerData = 390,
 };
@@ -542,30 +544,66 @@ QJsonObject DevService::makeSmsAuth(const Call& c, const QString&) {
   return answer(Ok, {{"auth_num", authNum}, {"twilio_number", twilio}});
 }
 
+QString DevService::VerificationSmsText(const QString& code) {
+  // Two lines; the first has four words, the fourth the code; the second is
+  // the application's SMS retriever hash.
+  return QStringLiteral("<#> テッセラ 認証コード %1\nFA+9qCX9VSu").arg(code);
+}
+
+bool DevService::limitReached(const QString& tel) {
+  if (user(tel).value("limit_reached").toBool()) return true;
+  const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+  return user(tel).value("verifications").toObject().value(month).toInt() >= VerificationsPerMonth;
+}
+
+bool DevService::countVerification(const QString& tel) {
+  if (limitReached(tel)) return false;
+  QJsonObject& u = user(tel);
+  const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+  QJsonObject counts = u.value("verifications").toObject();
+  counts.insert(month, counts.value(month).toInt() + 1);
+  u.insert("verifications", counts);
+  return true;
+}
+
 QJsonObject DevService::makeSmsAuthAndroid(const Call& c, const QString&) {
   const auto it = state_.aids.find(c.field("aid"));
   const QString tel = digitsOnly(c.field("tel"));
   if (it == state_.aids.end() || tel.isEmpty()) return answer(SmsAuthFailed);
   if (user(tel).value("limit_reached").toBool()) return answer(LimitReached);
+  // This aid has the number verified already (an earlier answer was lost):
+  // no new SMS, the client signs up.
+  if (it->second.value("verified").toBool() && str(it->second, "tel") == tel) {
+    say(QStringLiteral("sms for %1: already verified for aid %2, answering 353").arg(tel, it->first));
+    return answer(AlreadyVerified);
+  }
+  if (!countVerification(tel)) {
+    say(QStringLiteral("sms for %1: monthly verification limit reached, answering 350").arg(tel));
+    return answer(LimitReached);
+  }
   const QString code = newDigits(6);
   it->second.insert("tel", tel);
   it->second.insert("onetime_cd", code);
   it->second.insert("method", "android");
-  say(QStringLiteral("sms to %1: one-time code %2 (also at GET /__dev/sms-code?tel=%1)").arg(tel, code));
+  const QString text = VerificationSmsText(code);
+  state_.smsOutbox.emplace_back(tel, text);
+  say(QStringLiteral("sms to %1: %2").arg(tel, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
   return answer(Ok);
 }
 
 QJsonObject DevService::makeTelAuth(const Call& c, const QString&) {
   const auto it = state_.aids.find(c.field("aid"));
   const QString tel = digitsOnly(c.field("tel"));
-  if (it == state_.aids.end() || tel.isEmpty()) return answer(TelUnknown);
-  if (user(tel).value("limit_reached").toBool()) return answer(LimitReached);
-  const QString twilio = QStringLiteral("05098765432");
+  const bool ios = c.field("device") == QLatin1String("ios");
+  if (it == state_.aids.end() || (tel.isEmpty() && !ios)) return answer(TelUnknown);
+  if (!tel.isEmpty() && limitReached(tel)) return answer(LimitReached);
+  const QString twilio = state_.callNumber;
   it->second.insert("tel", tel);
   it->second.insert("method", "call");
+  it->second.insert("call_requested", ServerPattern(QDateTime::currentDateTime()));
   say(QStringLiteral("call verification for aid %1: the holder calls %2 from %3; simulate it with "
                      "POST /__dev/call aid=%1")
-          .arg(it->first, twilio, tel));
+          .arg(it->first, twilio, tel.isEmpty() ? QStringLiteral("an iPhone") : tel));
   return answer(Ok, {{"twilio_number", twilio}});
 }
 
@@ -574,6 +612,7 @@ QJsonObject DevService::signUpCheck(const Call& c, const QString&) {
   if (it == state_.aids.end()) return answer(SmsAuthFailed);
   const QString tel = str(it->second, "tel");
   if (!tel.isEmpty() && user(tel).value("limit_reached").toBool()) return answer(LimitReached);
+  if (it->second.value("over_limit").toBool()) return answer(LimitReached);
   const bool verified = it->second.value("verified").toBool();
   return answer(Ok, {{"signUpCheck", verified ? QStringLiteral("1") : QStringLiteral("0")}});
 }
@@ -622,7 +661,54 @@ bool DevService::ConfirmSms(const QString& aid, const QString& tel) {
   if (it == state_.aids.end() || digits.isEmpty() || str(it->second, "method") != QLatin1String("sms"))
     return false;
   it->second.insert("tel", digits);
-  it->second.insert("verified", true);
+  if (countVerification(digits))
+    it->second.insert("verified", true);
+  else
+    it->second.insert("over_limit", true);
+  saveLocked();
+  return true;
+}
+
+bool DevService::ReceiveSms(const QString& from, const QString& body) {
+  std::lock_guard lock(mutex_);
+  const QString digits = digitsOnly(from);
+  for (auto& [aid, rec] : state_.aids) {
+    if (str(rec, "method") != QLatin1String("sms") || str(rec, "auth_num").isEmpty() ||
+        str(rec, "auth_num") != body.trimmed())
+      continue;
+    rec.insert("tel", digits);
+    rec.remove("auth_num");
+    const bool counted = !digits.isEmpty() && countVerification(digits);
+    rec.insert(counted ? "verified" : "over_limit", true);
+    say(QStringLiteral("sms received from %1 for aid %2%3")
+            .arg(digits, aid, counted ? QString() : QStringLiteral(" (over the monthly limit)")));
+    saveLocked();
+    return true;
+  }
+  say(QStringLiteral("sms received from %1 matches no verification").arg(digits));
+  return false;
+}
+
+bool DevService::ReceiveCall(const QString& from) {
+  std::lock_guard lock(mutex_);
+  const QString digits = digitsOnly(from);
+  QJsonObject* best = nullptr;
+  QString bestAid;
+  for (auto& [aid, rec] : state_.aids) {
+    if (str(rec, "method") != QLatin1String("call") || rec.value("verified").toBool()) continue;
+    const QString tel = str(rec, "tel");
+    if (!tel.isEmpty() && tel != digits) continue;
+    if (!best || str(rec, "call_requested") > str(*best, "call_requested")) {
+      best = &rec;
+      bestAid = aid;
+    }
+  }
+  if (!best || digits.isEmpty()) return false;
+  best->insert("tel", digits);
+  const bool counted = countVerification(digits);
+  best->insert(counted ? "verified" : "over_limit", true);
+  say(QStringLiteral("call received from %1 for aid %2%3")
+          .arg(digits, bestAid, counted ? QString() : QStringLiteral(" (over the monthly limit)")));
   saveLocked();
   return true;
 }
@@ -631,9 +717,32 @@ bool DevService::ConfirmCall(const QString& aid) {
   std::lock_guard lock(mutex_);
   const auto it = state_.aids.find(aid);
   if (it == state_.aids.end() || str(it->second, "method") != QLatin1String("call")) return false;
-  it->second.insert("verified", true);
+  const QString tel = str(it->second, "tel");
+  if (tel.isEmpty() || countVerification(tel))
+    it->second.insert("verified", true);
+  else
+    it->second.insert("over_limit", true);
   saveLocked();
   return true;
+}
+
+void DevService::SetCallNumber(const QString& number) {
+  std::lock_guard lock(mutex_);
+  state_.callNumber = number;
+}
+
+QString DevService::TakeSmsFor(const QStringList& tels) {
+  std::lock_guard lock(mutex_);
+  QStringList wanted;
+  for (const QString& t : tels) wanted << digitsOnly(t);
+  auto& box = state_.smsOutbox;
+  for (auto it = box.begin(); it != box.end(); ++it) {
+    if (!wanted.contains(it->first)) continue;
+    const QString text = it->second;
+    box.erase(it);
+    return text;
+  }
+  return {};
 }
 
 QString DevService::OneTimeCodeFor(const QString& tel) const {
@@ -656,7 +765,9 @@ QString DevService::MailCodeFor(const QString& tel) {
 
 void DevService::SetVerificationLimit(const QString& tel, bool reached) {
   std::lock_guard lock(mutex_);
-  user(digitsOnly(tel)).insert("limit_reached", reached);
+  QJsonObject& u = user(digitsOnly(tel));
+  u.insert("limit_reached", reached);
+  if (!reached) u.remove("verifications");  // a fresh month
   saveLocked();
 }
 

@@ -59,6 +59,22 @@ class DevService {
   // The code of the last passcode mail to a holder (empty when none).
   QString MailCodeFor(const QString& tel);
   QString OneTimeCodeFor(const QString& tel) const;
+  // Verifications a number may start in one calendar month; the next one is
+  // answered 350.
+  static constexpr int VerificationsPerMonth = 5;
+  // The text of the verification SMS carrying code.
+  static QString VerificationSmsText(const QString& code);
+  // The oldest SMS sent to any of tels and not yet handed over (the simulated
+  // device's inbox); empty when none waits.
+  QString TakeSmsFor(const QStringList& tels);
+  // The holder's phone sent body to the verification number (iOS): the aid
+  // whose code it is becomes verified for from. False when no aid waits for it.
+  bool ReceiveSms(const QString& from, const QString& body);
+  // A call from the holder's phone: the most recent aid waiting for a call
+  // from that number (or from an unknown number) becomes verified.
+  bool ReceiveCall(const QString& from);
+  // The number makeTelAuth names for the call (tests of a broken answer).
+  void SetCallNumber(const QString& number);
   void SetVerificationLimit(const QString& tel, bool reached);
   // Issues a session for tel directly (demo and tests).
   QString IssueSession(const QString& tel, const QString& aid = {});
@@ -87,6 +103,8 @@ class DevService {
     std::vector<QJsonObject> reservations;
     QJsonArray popupConfirmations;
     QJsonArray logs;
+    std::vector<std::pair<QString, QString>> smsOutbox;  // (tel, text), oldest first
+    QString callNumber = QStringLiteral("05098765432");
     QJsonArray acceptedEntries;
   };
   struct Call {
@@ -109,6 +127,9 @@ class DevService {
   QString newDigits(int count) const;
   QString telForSession(const QString& sessionId) const;
   QJsonObject& user(const QString& tel);
+  // Counts one verification of tel this month; false when that goes over the limit.
+  bool countVerification(const QString& tel);
+  bool limitReached(const QString& tel);
   QJsonArray ticketsFor(const QString& tel, bool used) const;
   QJsonObject* reservationOfSeat(const QString& seatNo);
   QJsonObject* reservationByNo(const QString& reservationNo);

@@ -5,8 +5,11 @@
 #include <QQuickWindow>
 
 #include "app/ApiWiring.h"
+#include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
+#include "distribution/DistributionTypes.h"
+#include "login/LoginTypes.h"
 #include "core/ScreenController.h"
 #include "customer/CustomerTypes.h"
 #include "net/API.h"
@@ -24,6 +27,8 @@ void RegisterScreens() {
   RegisterCustomerTypes();
   RegisterEntranceTypes();
   RegisterTicketTypes();  // the Top and Used scenes
+  RegisterLoginTypes();
+  RegisterDistributionTypes();
 }
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {
@@ -36,6 +41,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   };
   PopupStack::Install(sc);
   ApiWiring::Install(sc, API::instance());
+  LoginWiring::Install(sc);
   StoreWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);

@@ -20,6 +20,7 @@
 #include "app/AppWiring.h"
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
+#include "app/LoginWiring.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
@@ -231,8 +232,9 @@ int main(int argc, char** argv) {
       return fail(QStringLiteral("the data directory cannot be used: %1").arg(why));
   }
 #if TESSERA_DEV_OPTIONS
-  // The demo holder is signed in the way the developer login stores one.
-  if (options.demo) AppInfo::instance().Set(demo.tel, demo.sessionId, demo.aid);
+  // Against the development server the simulated device reaches it over a
+  // simulated phone network: the demo holder signs in through the real login.
+  if (options.demo || !options.server.isEmpty()) LoginWiring::InstallDevPhoneNetwork();
   if (!options.devSignIn.isEmpty()) {
     QString error;
     if (!DevSignIn::Run(API::instance(), options.devSignIn, &error)) {

@@ -13,6 +13,7 @@ const QStringList& SecretNames() {
       QStringLiteral("passcode"),
       QStringLiteral("onetime_cd"),
       QStringLiteral("auth_num"),
+      QStringLiteral("twilio_number"),
       QStringLiteral("accident_passcode"),
       QStringLiteral("change_password"),
       QStringLiteral("password"),

@@ -79,7 +79,9 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
       !readBool(o, "canWriteSettings", &r.canWriteSettings, error) ||
       !readInt(o, "screenBrightness", &r.screenBrightness, error) ||
       !readInt(o, "screenBrightnessMode", &r.screenBrightnessMode, error) ||
-      !readBool(o, "captured", &r.captured, error) || !readString(o, "smsMessage", &r.smsMessage, error))
+      !readBool(o, "captured", &r.captured, error) || !readString(o, "smsMessage", &r.smsMessage, error) ||
+      !readBool(o, "multiSimSupported", &r.multiSimSupported, error) ||
+      !readBool(o, "hasDialer", &r.hasDialer, error))
     return false;
   if (r.platform != QLatin1String("android") && r.platform != QLatin1String("ios")) {
     *error = QStringLiteral("\"platform\" must be \"android\" or \"ios\"");
@@ -115,6 +117,25 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
       r.permissions[it.key()] = it.value().toBool();
     }
   }
+  if (o.contains(QLatin1String("permissionPrompt"))) {
+    const auto v = o.value(QLatin1String("permissionPrompt"));
+    static const QStringList answers{QStringLiteral("grant"), QStringLiteral("refuse"),
+                                     QStringLiteral("refuseOnce"), QStringLiteral("never")};
+    const QString why = QStringLiteral(
+        "\"permissionPrompt\" must map permission names to \"grant\", \"refuse\", \"refuseOnce\" or \"never\"");
+    if (!v.isObject()) {
+      *error = why;
+      return false;
+    }
+    const auto prompts = v.toObject();
+    for (auto it = prompts.begin(); it != prompts.end(); ++it) {
+      if (!it.value().isString() || !answers.contains(it.value().toString())) {
+        *error = why;
+        return false;
+      }
+      r.permissionPrompt[it.key()] = it.value().toString();
+    }
+  }
   if (o.contains(QLatin1String("contacts"))) {
     const auto v = o.value(QLatin1String("contacts"));
     if (!v.isArray()) {
@@ -148,16 +169,37 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
   return true;
 }
 
-bool DeviceProfile::Load(const QString& path, DeviceProfile* profile, QString* error) {
+bool DeviceProfile::Load(const QString& pathAndName, DeviceProfile* profile, QString* error) {
+  QString path = pathAndName, name;
+  const auto hash = pathAndName.lastIndexOf(QLatin1Char('#'));
+  if (hash > 0 && !QFile::exists(pathAndName)) {
+    path = pathAndName.left(hash);
+    name = pathAndName.mid(hash + 1);
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
     return false;
   }
+  const QByteArray json = file.readAll();
+  DeviceProfile p = *profile;
   QString why;
-  if (!FromJson(file.readAll(), profile, &why)) {
+  if (!FromJson(json, &p, &why)) {
     *error = path + QStringLiteral(": ") + why;
     return false;
   }
+  if (!name.isEmpty()) {
+    const auto variant =
+        QJsonDocument::fromJson(json).object().value(QLatin1String("profiles")).toObject().value(name);
+    if (!variant.isObject()) {
+      *error = path + QStringLiteral(": no profile \"%1\" under \"profiles\"").arg(name);
+      return false;
+    }
+    if (!FromJson(QJsonDocument(variant.toObject()).toJson(), &p, &why)) {
+      *error = path + QStringLiteral("#") + name + QStringLiteral(": ") + why;
+      return false;
+    }
+  }
+  *profile = p;
   return true;
 }

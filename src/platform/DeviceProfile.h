@@ -19,6 +19,12 @@ struct DeviceProfile {
   // Permission name (READ_PHONE_NUMBERS, READ_PHONE_STATE, READ_CONTACTS,
   // SEND_SMS) -> granted. A missing name is granted.
   QMap<QString, bool> permissions;
+  // What the holder answers when the system asks for a permission: "grant"
+  // (the default), "refuse" (every time), "refuseOnce" (then grant) or
+  // "never" (refused for good: no prompt appears).
+  QMap<QString, QString> permissionPrompt;
+  bool multiSimSupported = true;  // the OS allows several active SIMs
+  bool hasDialer = true;
   QJsonArray contacts;  // the plugin's contacts JSON objects
   bool contactsReadable = true;
   float statusBarHeight = 47;  // a notched phone in portrait
@@ -40,5 +46,7 @@ struct DeviceProfile {
   // Parses a profile; fields left out keep their defaults. On failure returns
   // false with a one-line reason in *error.
   static bool FromJson(const QByteArray& json, DeviceProfile* profile, QString* error);
+  // "FILE#NAME" reads FILE and then applies its entry NAME of "profiles"
+  // (an object of named variants, each overriding the file's own fields).
   static bool Load(const QString& path, DeviceProfile* profile, QString* error);
 };

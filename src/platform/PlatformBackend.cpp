@@ -5,6 +5,9 @@
 #include <QLoggingCategory>
 #include <QWindow>
 
+#include "core/TimeSource.h"
+#include "platform/AppLifecycle.h"
+
 Q_LOGGING_CATEGORY(lcPlatform, "tessera.platform", QtInfoMsg)
 
 namespace {
@@ -56,4 +59,46 @@ void DesktopPlatform::putSystemSettingInt(const QString& name, int value) {
 std::optional<PlatformBackend::DomainVerificationState> DesktopPlatform::domainVerificationState() const {
   if (!profile_.hasDomainVerificationService) return std::nullopt;
   return DomainVerificationState{profile_.linkHandlingAllowed, profile_.linkHosts};
+}
+
+void DesktopPlatform::requestPermissions(const QStringList& names) {
+  // The holder's answer comes from the profile: "grant", "refuse" (every
+  // prompt), "refuseOnce" (the first prompt, then grant) or "never" (refused
+  // for good: the system shows no prompt at all).
+  QStringList prompted;
+  for (const QString& constant : names) {
+    const QString name = constant.section(QLatin1Char('.'), -1);  // "android.permission.X" -> "X"
+    if (hasPermission(name)) continue;
+    const QString answer = profile_.permissionPrompt.value(name, QStringLiteral("grant"));
+    if (answer == QLatin1String("never")) continue;
+    prompted << name;
+  }
+  if (prompted.isEmpty()) {
+    qCInfo(lcPlatform) << "permission request: no prompt shown";
+    return;
+  }
+  ++permissionPrompts_;
+  qCInfo(lcPlatform).noquote() << "permission prompt for" << prompted.join(QLatin1Char(','));
+  // The prompt covers the application: it goes to the background and returns
+  // once the holder has answered.
+  auto& time = TimeSource::instance();
+  time.after(0, this, [] { AppLifecycle::instance().ReportPause(true); });
+  time.after(PermissionPromptMs, this, [this, prompted] {
+    for (const QString& name : prompted) {
+      QString& answer = profile_.permissionPrompt[name];
+      if (answer.isEmpty() || answer == QLatin1String("grant")) {
+        profile_.permissions[name] = true;
+      } else if (answer == QLatin1String("refuseOnce")) {
+        answer = QStringLiteral("grant");
+      }
+    }
+    AppLifecycle::instance().ReportPause(false);
+  });
+}
+
+bool DesktopPlatform::openDialer(const QString& telNumber) {
+  qCInfo(lcPlatform) << "open dialer";
+  if (!profile_.hasDialer) return false;
+  Q_EMIT dialerOpened(telNumber);
+  return true;
 }

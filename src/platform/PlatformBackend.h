@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -55,6 +56,25 @@ class PlatformBackend : public QObject {
   // The simulated or real device profile (numbers, SIM, permissions ...).
   virtual const DeviceProfile& profile() const = 0;
 
+  // Telephony: the own numbers as the OS reports them (line numbers, then
+  // subscriptions; possibly with "+81", empty or repeated entries), the SIM
+  // slots, the Android SIM state value and whether multi-SIM is allowed.
+  virtual QStringList ownPhoneNumbers() const { return profile().phoneNumbers; }
+  virtual int simSlotCount() const { return profile().simSlotCount; }
+  virtual int simState() const { return profile().simState; }
+  virtual bool multiSimSupported() const { return profile().multiSimSupported; }
+  // Run-time permissions by name (READ_PHONE_NUMBERS ...); a missing name is granted.
+  virtual bool hasPermission(const QString& name) const { return profile().permissions.value(name, true); }
+  // Shows the system's permission prompt. The answer is not delivered; a real
+  // prompt sends the application to the background and back.
+  virtual void requestPermissions(const QStringList& names) { (void)names; }
+  // Opens the telephone dialer on a number; false when there is no dialer.
+  virtual bool openDialer(const QString& telNumber) { (void)telNumber; return false; }
+
+ Q_SIGNALS:
+  // The dialer was opened (the desktop simulator's phone network listens).
+  void dialerOpened(const QString& telNumber);
+
  protected:
   PlatformBackend() = default;
 };
@@ -84,9 +104,19 @@ class DesktopPlatform : public PlatformBackend {
   std::optional<DomainVerificationState> domainVerificationState() const override;
   const DeviceProfile& profile() const override { return profile_; }
 
+  void requestPermissions(const QStringList& names) override;
+  bool openDialer(const QString& telNumber) override;
+
   float windowBrightness() const { return windowBrightness_; }
+  // Prompts the simulator answered so far (tests).
+  int permissionPrompts() const { return permissionPrompts_; }
+
+  // How long the simulated permission prompt keeps the application in the
+  // background.
+  static constexpr qint64 PermissionPromptMs = 400;
 
  private:
   DeviceProfile profile_;
+  int permissionPrompts_ = 0;
   float windowBrightness_ = -1;
 };

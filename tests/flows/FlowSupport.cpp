@@ -54,6 +54,8 @@ FlowHeader ReadHeader(const QString& flowFile) {
   h.signIn = o.value("signIn").toString();
   h.devserverArgs = strings(o.value("devserver"), &h.error, "devserver");
   h.appArgs = strings(o.value("args"), &h.error, "args");
+  // Files of the repository (device profiles) are named from its root.
+  for (QString& arg : h.appArgs) arg.replace(QStringLiteral("${SOURCE_DIR}"), QStringLiteral(TESSERA_SOURCE_DIR));
   h.expect = o.value("expect").toObject();
   return h;
 }

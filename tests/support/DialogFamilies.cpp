@@ -6,6 +6,9 @@
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
 #include "customer/CustomerDatPrompts.h"
+#include "distribution/DrumrollScreen.h"
+#include "login/ScreenInputCode.h"
+#include "login/ScreenPromptPermission.h"
 #include "ui/OptionsScreen.h"
 
 namespace {
@@ -104,6 +107,32 @@ const QList<DialogFamily>& DialogFamily::All() {
                                    "第%1条　本規約は、電子チケットの利用に関する条件を定めるものです。\n")
                                    .arg(i);
                      return s.ShowInfoScrollScreen(QStringLiteral("利用規約"), body);
+                   }},
+      DialogFamily{"permission_prompt",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* prompt = s.CreatePopup<ScreenPromptPermission>();
+                     prompt->Show({}, {});
+                     s.AddPopupScreen(prompt, PinoEnums::PopupHierarchy::Startup);
+                     return prompt;
+                   }},
+      DialogFamily{"passcode",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* code = s.CreatePopup<ScreenInputCode>();
+                     code->Show(QStringLiteral("パスコードの入力"),
+                                QStringLiteral("係員がお伝えするパスコードを入力してください。"), {}, {},
+                                QStringLiteral("1234"), QStringLiteral("確認する"));
+                     s.AddPopupScreen(code, PinoEnums::PopupHierarchy::Default);
+                     return code;
+                   }},
+      DialogFamily{"drumroll_picker",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* picker = s.CreatePopup<DrumrollScreen>();
+                     picker->Show({QStringLiteral("09012345678"), QStringLiteral("08011112222"),
+                                   QStringLiteral("07033334444")},
+                                  {}, 1);
+                     picker->SkipMotion();
+                     s.AddPopupScreen(picker, PinoEnums::PopupHierarchy::LastPreEnter);
+                     return picker;
                    }},
       DialogFamily{"performance_options",
                    [](PopupStack& s) -> PopupOverlay* {

@@ -1,0 +1,20 @@
+#include "distribution/DistributionTypes.h"
+
+#include <QQmlEngine>
+
+#include "distribution/DrumrollItem.h"
+#include "distribution/DrumrollScreen.h"
+#include "distribution/SelectorScrollRect.h"
+
+void RegisterDistributionTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  constexpr const char* uri = "Tessera.Behaviour";
+  qmlRegisterUncreatableType<SelectorScrollRect>(uri, 1, 0, "SelectorScrollRect",
+                                                 QStringLiteral("owned by a picker"));
+  qmlRegisterUncreatableType<DrumrollItem>(uri, 1, 0, "DrumrollItem", QStringLiteral("made by a picker"));
+  qmlRegisterUncreatableType<DrumrollScreen>(uri, 1, 0, "DrumrollScreen",
+                                             QStringLiteral("made by the popup stack"));
+}
+

@@ -1,0 +1,82 @@
+#include "distribution/DrumrollScreen.h"
+
+#include "core/PopupStack.h"
+
+
+DrumrollScreen::DrumrollScreen(PopupStack* stack) : PopupOverlay(stack), slide_(this), fade_(this) {
+  connect(&scroll_, &SelectorScrollRect::selectionChanged, this, &DrumrollScreen::markSelected);
+}
+
+QUrl DrumrollScreen::templateUrl() const {
+  return QUrl(QStringLiteral("qrc:/qml/distribution/DrumrollScreen.qml"));
+}
+
+QList<QObject*> DrumrollScreen::rows() const {
+  QList<QObject*> out;
+  for (auto* r : rows_) out << r;
+  return out;
+}
+
+void DrumrollScreen::Show(const QStringList& list, Callback act, int defaultNum) {
+  dataList_ = list;
+  callbackAct_ = std::move(act);
+  decided_ = false;
+  qDeleteAll(rows_);
+  rows_.clear();
+  for (int i = 0; i < list.size(); ++i) rows_ << new DrumrollItem(list[i], i, this);
+  Q_EMIT rowsChanged();
+  scroll_.Reset(int(list.size()));
+  scroll_.SetDefaultSelect(defaultNum);
+  markSelected();
+  // The dialog's anchored place is its rest; it rises into it from below.
+  dialogOffsetY_ = SlideOffset;
+  Q_EMIT dialogOffsetYChanged();
+  slide_.start(SlideOffset, 0, SlideMs, QEasingCurve::OutQuart, [this](double v) {
+    dialogOffsetY_ = v;
+    Q_EMIT dialogOffsetYChanged();
+  });
+  fade_.start(0, 1, ShowDurationMs, QEasingCurve::Linear, [this](double v) {
+    opacity_ = v;
+    Q_EMIT opacityChanged();
+  });
+}
+
+void DrumrollScreen::SkipMotion() {
+  slide_.finish();
+  fade_.finish();
+}
+
+void DrumrollScreen::markSelected() {
+  for (auto* r : rows_) r->SetSelected(r->Index == scroll_.currentSerectedNum());
+}
+
+bool DrumrollScreen::HistoryClose() {
+  Decide();
+  return true;
+}
+
+void DrumrollScreen::Decide() {
+  if (decided_) {
+    LogIgnoredTap("Decide");
+    return;
+  }
+  decided_ = true;
+  fade_.start(opacity_, 0, HideDurationMs, QEasingCurve::Linear,
+              [this](double v) {
+                opacity_ = v;
+                Q_EMIT opacityChanged();
+              },
+              [this] {
+                RemoveSelf();
+                Choose();
+              });
+}
+
+void DrumrollScreen::Choose() {
+  const int index = scroll_.currentSerectedNum();
+  if (index < 0 || index >= dataList_.size()) {
+    if (stack()) stack()->Log(QStringLiteral("DrumrollError ") + QString::number(index));
+    return;
+  }
+  if (callbackAct_) callbackAct_(index);
+}
