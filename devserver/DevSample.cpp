@@ -213,6 +213,7 @@ void DevService::SeedSample(const QDateTime& now) {
     t["admission_start_time"] = hm24(now, now.addSecs(3 * 3600));
     t["admission_end_time"] = "26:00";
     t["reservation_no"] = "S1002";
+    t["image_last_update"] = ServerPattern(today.addDays(-1));
     t["admission_type"] = 2;
     t["invitation_flag"] = 1;
     t["user_info_flag"] = 1;
@@ -282,6 +283,7 @@ void DevService::SeedSample(const QDateTime& now) {
     t["place_name"] = "大阪城ホール";
     t["performance_day"] = day(now.addDays(-1));
     t["reservation_no"] = "S1005";
+    t["image_last_update"] = ServerPattern(today.addDays(-3).addSecs(10 * 3600));
     t["status"] = 2;
     t["completion_time"] = ServerPattern(now.addDays(-1).addSecs(-3600));
     add(t);

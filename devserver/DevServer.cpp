@@ -373,6 +373,17 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
   } else if (what == QLatin1String("sample")) {
     service_->SeedSample(QDateTime::currentDateTime());
     reply(true, QStringLiteral("sample data seeded"));
+  } else if (what == QLatin1String("image")) {
+    // image?performance=ID&detail=ID&version=TEXT sets the completion-image
+    // version of a performance date; image?broken=1 sends wrong digests.
+    if (!param("broken").isEmpty()) {
+      service_->SetCompletionImageDigestBroken(param("broken") != QLatin1String("0"));
+      reply(true, QStringLiteral("image digest %1").arg(param("broken") != QLatin1String("0") ? "broken" : "correct"));
+    } else {
+      const int n = service_->SetCompletionImageVersion(param("performance").toInt(), param("detail").toInt(),
+                                                        param("version"));
+      reply(n > 0, QStringLiteral("image version set on %1 tickets").arg(n));
+    }
   } else if (what == QLatin1String("state")) {
     res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(),
                     "application/json; charset=utf-8");
@@ -380,6 +391,6 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(false,
           QStringLiteral(
               "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, call-number, sms-code, "
-              "mail-code, limit, session, sample, state"));
+              "mail-code, limit, session, sample, image, state"));
   }
 }

@@ -1070,12 +1070,37 @@ QJsonObject DevService::errorMsgs(const Call&, const QString&) {
   return answer(Ok, {{"version", v}});
 }
 
+int DevService::SetCompletionImageVersion(int performanceId, int performanceDetailId, const QString& version) {
+  std::lock_guard lock(mutex_);
+  int changed = 0;
+  for (QJsonObject& t : state_.reservations) {
+    if (t.value("performance_id").toInt() != performanceId ||
+        t.value("performance_detail_id").toInt() != performanceDetailId)
+      continue;
+    t["image_last_update"] = version;
+    ++changed;
+  }
+  if (changed) saveLocked();
+  return changed;
+}
+
+void DevService::SetCompletionImageDigestBroken(bool broken) {
+  std::lock_guard lock(mutex_);
+  state_.brokenImageDigest = broken;
+}
+
 QJsonObject DevService::completionImg(const Call& c, const QString&) {
   const int performance = c.field("performance_id").toInt();
   const int detail = c.field("performance_detail_id").toInt();
-  // A 720 x 312 image coloured by the performance, so each looks different.
+  QString version;
+  for (const QJsonObject& t : state_.reservations)
+    if (t.value("performance_id").toInt() == performance && t.value("performance_detail_id").toInt() == detail)
+      version = t.value("image_last_update").toString();
+  // A 720 x 312 image coloured by the performance and its image version, so
+  // each performance date and each new version looks different.
   QImage image(720, 312, QImage::Format_RGB32);
-  const QColor base = QColor::fromHsv((performance * 47 + detail * 13) % 360, 140, 220);
+  const int hue = int((uint(performance) * 47u + uint(detail) * 13u + qHash(version) % 360u) % 360u);
+  const QColor base = QColor::fromHsv(hue, 140, 220);
   QPainter painter(&image);
   QLinearGradient gradient(0, 0, 720, 312);
   gradient.setColorAt(0, base);
@@ -1089,12 +1114,10 @@ QJsonObject DevService::completionImg(const Call& c, const QString&) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return answer(
-      Ok,
-      {{"completion_img",
-        QJsonObject{
-            {"img", QString::fromLatin1(png.toBase64())},
-            {"md5", QString::fromLatin1(QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex())}}}});
+  QByteArray digest = QCryptographicHash::hash(png, QCryptographicHash::Md5).toHex();
+  if (state_.brokenImageDigest) digest = QCryptographicHash::hash(png + "x", QCryptographicHash::Md5).toHex();
+  return answer(Ok, {{"completion_img", QJsonObject{{"img", QString::fromLatin1(png.toBase64())},
+                                                     {"md5", QString::fromLatin1(digest)}}}});
 }
 
 // ---- customer data and resale

@@ -51,6 +51,11 @@ class DevService {
   void SetCheckInterval(int seconds);
   // Every passcode mail carries this code (empty: a random one).
   void SetMailCode(const QString& code);
+  // Gives every ticket of a performance date a new completion-image version
+  // (empty: no image); the number of tickets changed.
+  int SetCompletionImageVersion(int performanceId, int performanceDetailId, const QString& version);
+  // While set, completion images go out with a digest that does not match.
+  void SetCompletionImageDigestBroken(bool broken);
   // Simulates the holder's verification SMS (iOS) or call: the aid is
   // verified for tel (the call uses the number given to makeTelAuth).
   bool ConfirmSms(const QString& aid, const QString& tel);
@@ -106,6 +111,7 @@ class DevService {
     std::vector<std::pair<QString, QString>> smsOutbox;  // (tel, text), oldest first
     QString callNumber = QStringLiteral("05098765432");
     QJsonArray acceptedEntries;
+    bool brokenImageDigest = false;  // not stored
   };
   struct Call {
     const FormArgs& fields;

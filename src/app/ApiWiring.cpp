@@ -7,6 +7,7 @@
 #include "core/ScreenController.h"
 #include "core/ServerClock.h"
 #include "net/API.h"
+#include "net/DLImageTexture.h"
 #include "store/AppInfo.h"
 
 namespace ApiWiring {
@@ -129,6 +130,12 @@ void Install(ScreenController& sc, API& api) {
     client->GetAvailableTicketData([cb](const API::Response& r) { cb(r.status_cd); });
   };
   sc.ops.HasCurrentTicket = [] { return AppInfo::instance().CurrentTicket != nullptr; };
+  DLImageTexture::Install(api);
+  // After a refresh the open ticket's completion image is brought up to date.
+  sc.ops.DownloadCurrentCompletionImage = [] {
+    if (const auto ticket = AppInfo::instance().CurrentTicket)
+      DLImageTexture::Instance().DownloadCompletionImage(*ticket, -1, true);
+  };
   // Queued offline work goes up before every refresh of the lists.
   sc.ops.OfflineProcess = [client](std::function<void(int)> cb) {
     if (!client) return cb(501);

@@ -6,6 +6,7 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/API.h"
+#include "net/DLImageTexture.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AppInfo.h"
 #include "ui/OptionsScreen.h"
@@ -111,7 +112,9 @@ void News(std::function<void(int, const QList<APIRecords::ResponseNews>*)> cb) {
   });
 }
 
-void DownloadAllCompletionImages() {}
+void DownloadAllCompletionImages() {
+  DLImageTexture::Instance().DownloadAllCompletionImages(true);
+}
 
 void LogOfflineQueueSummary() {
   if (QString::fromLatin1(BuildSettings::Endpoint) == QLatin1String("production")) return;

@@ -106,13 +106,21 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
       WriteFile(root.path(), "normal.json", signedIn + R"([{"expectScene": "Top"}, {"quit": true}]})");
   const FlowRun reference = RunFlow(normal, root.filePath("normal"));
   ASSERT_EQ(reference.exitCode, 0) << describe(reference).toStdString();
-  const QStringList normalFiles = FilesUnder(reference.dataDir);
+  // The state files; the completion images arrive in the background, so how
+  // many are there at a quit depends on timing.
+  auto stateFiles = [](const QString& dataDir) {
+    QStringList out;
+    for (const QString& f : FilesUnder(dataDir))
+      if (!f.contains(QLatin1String("/completonImages/"))) out << f;
+    return out;
+  };
+  const QStringList normalFiles = stateFiles(reference.dataDir);
   ASSERT_FALSE(normalFiles.isEmpty());
   // A broken file has no settings, so that run starts signed out: compare it with a signed-out quit.
   const FlowRun signedOut = RunFlow(WriteFile(root.path(), "signed-out.json", R"([{"quit": true}])"),
                                     root.filePath("signed-out"));
   ASSERT_EQ(signedOut.exitCode, 0) << describe(signedOut).toStdString();
-  const QStringList signedOutFiles = FilesUnder(signedOut.dataDir);
+  const QStringList signedOutFiles = stateFiles(signedOut.dataDir);
   ASSERT_FALSE(signedOutFiles.isEmpty());
 
   for (const Case& c : cases) {
@@ -126,7 +134,7 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.line)).match(lines[0]).hasMatch())
         << lines[0].toStdString();
     // The data folder holds what a normal quit leaves, and the next start reads it.
-    EXPECT_EQ(FilesUnder(run.dataDir), QByteArray(c.what) == "unreadable JSON" ? signedOutFiles : normalFiles);
+    EXPECT_EQ(stateFiles(run.dataDir), QByteArray(c.what) == "unreadable JSON" ? signedOutFiles : normalFiles);
     const FlowRun again = RunFlow(normal, dir + "/again", run.dataDir);
     EXPECT_EQ(again.exitCode, 0) << describe(again).toStdString();
     for (const QString& f : FilesUnder(run.dataDir))

@@ -48,6 +48,12 @@ class TopScene : public testing::Test {
     ApiWiring::Install(*sc_, API::instance());
   }
   void TearDown() override {
+    // The completion images a refresh started in the background finish first.
+    nettest::RunUntil([] {
+      for (const auto& d : AppInfo::instance().CompletionImgDats)
+        if (d.status == qint32(Wire::CompletionImgDat::DLTextureStatus::LOADING)) return false;
+      return true;
+    });
     ScreenTop::ResetStaticVar();
     ScreenTop::IsPrevLogin = false;
     sc_.reset();
@@ -76,10 +82,13 @@ class TopScene : public testing::Test {
     return !s.doingUpdate && ScreenTop::ticketResponsedAtStart && !loadingShown();
   }
   bool loadingShown() const { return sc_->popupStack->currentLoadingScreen() != nullptr; }
+  // What the screen asked, without the version gate and the completion
+  // images (fetched in the background after each list).
   QStringList actions() const {
     QStringList out;
     for (const auto& r : server_->Requests())
-      if (r.action != QLatin1String("version")) out << r.action;
+      if (r.action != QLatin1String("version") && r.action != QLatin1String("ticket/completion_img"))
+        out << r.action;
     return out;
   }
   QString visibleTitle() const {
@@ -107,6 +116,8 @@ TEST_F(TopScene, LaunchFetchesNewsThenTicketsAndListsTodayFirst) {
   auto s = makeScreen();
   ASSERT_TRUE(settle([&] { return refreshDone(*s) && ScreenTop::newsResponsedAtStart; }));
   EXPECT_EQ(actions(), QStringList({"news", "ticket/list/unused"}));
+  // The list's completion images are indexed for download.
+  EXPECT_FALSE(AppInfo::instance().CompletionImgDats.isEmpty());
   const QStringList listed = reservations(*s);
   ASSERT_FALSE(listed.isEmpty());
   EXPECT_EQ(listed.size(), AppInfo::instance().AvailableTickets.size());
