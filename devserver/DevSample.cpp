@@ -363,6 +363,24 @@ void DevService::SeedSample(const QDateTime& now) {
     t["seat_no"] = "3番";
     add(t);
   }
+  // A seat received by the friend for a performance that asks its holders
+  // for their customer data (the friend has recorded none yet).
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 110;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 歌曲の夕べ";
+    t["place_name"] = "紀尾井ホール";
+    t["performance_day"] = day(now.addDays(12));
+    t["reservation_no"] = "S1010";
+    t["reservation_user_name"] = "主催 三郎";
+    t["reservation_user_tell"] = "07099998888";
+    t["invitation_flag"] = 1;
+    t["user_info_flag"] = 1;
+    t["invitation"] = QJsonArray{invitation("S1010002", "31番", kFriendTel)};
+    t["fellow"] = QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1010002")};
+    add(t);
+  }
   state_.news = QJsonArray{
       QJsonObject{{"id", 1},
                   {"title", "アプリを更新しました"},

@@ -753,6 +753,11 @@ QString DevService::OneTimeCodeFor(const QString& tel) const {
   return {};
 }
 
+void DevService::SetMailCode(const QString& code) {
+  std::lock_guard lock(mutex_);
+  fixedMailCode_ = code;
+}
+
 QString DevService::MailCodeFor(const QString& tel) {
   std::lock_guard lock(mutex_);
   return str(user(digitsOnly(tel)), "mail_passcode");
@@ -1123,7 +1128,7 @@ QJsonObject DevService::mailAuth(const Call& c, const QString& tel) {
   if (!mail.match(email).hasMatch()) return answer(MailFormat);
   // The mail carries a four-digit code; the answer only its digest with the
   // session id, which the app checks the typed code against.
-  const QString code = newDigits(4);
+  const QString code = fixedMailCode_.isEmpty() ? newDigits(4) : fixedMailCode_;
   user(tel).insert("mail_passcode", code);
   say(QStringLiteral("mail to %1: passcode %2").arg(email, code));
   const QByteArray digest =

@@ -49,6 +49,8 @@ class DevService {
   // Development controls.
   void SetVersionStatus(int status, const QString& message);
   void SetCheckInterval(int seconds);
+  // Every passcode mail carries this code (empty: a random one).
+  void SetMailCode(const QString& code);
   // Gives every ticket of a performance date a new completion-image version
   // (empty: no image); the number of tickets changed.
   int SetCompletionImageVersion(int performanceId, int performanceDetailId, const QString& version);
@@ -180,4 +182,5 @@ class DevService {
   int writes_ = 0;
   qsizetype prunedLogs_ = -1;
   QDateTime lastPrune_;  // when ages were last looked at  // the number of logs when they were last bounded
+  QString fixedMailCode_;
 };

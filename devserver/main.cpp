@@ -1,4 +1,6 @@
 // tessera-devserver: the development ticketing server, on loopback HTTPS.
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -14,7 +16,7 @@ void usage(FILE* out) {
   std::fprintf(
       out,
       "usage: tessera-devserver [--port N] [--state FILE] [--sample] [--tickets FILE]...\n"
-      "                         [--fault ACTION=KIND]... [--version-status N]\n"
+      "                         [--fault ACTION=KIND]... [--version-status N] [--mail-code NNNN]\n"
       "  --port N            port on 127.0.0.1 (0, the default, picks a free one)\n"
       "  --state FILE        JSON state kept across restarts (default: ./devserver-state/state.json);\n"
       "                      the CA and server certificate are made beside it on first start\n"
@@ -22,6 +24,7 @@ void usage(FILE* out) {
       "  --tickets FILE      also serve the tickets of FILE (a JSON array)\n"
       "  --fault ACTION=KIND delay:MS, http:CODE, html, drop or status:N for that action\n"
       "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
+      "  --mail-code NNNN    the code every passcode mail carries (tests and flows; random by default)\n"
       "controls: POST "
       "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,state}\n");
 }
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
   DevServerOptions options;
   options.stateFile = QDir::current().filePath(QStringLiteral("devserver-state/state.json"));
   int versionStatus = -1;
+  QString mailCode;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -66,6 +70,12 @@ int main(int argc, char** argv) {
     } else if (a == QLatin1String("--fault")) {
       value(&v);
       options.faults << v;
+    } else if (a == QLatin1String("--mail-code")) {
+      value(&mailCode);
+      if (mailCode.size() != 4 || !std::all_of(mailCode.begin(), mailCode.end(), [](QChar c) { return c.isDigit(); })) {
+        std::fprintf(stderr, "tessera-devserver: --mail-code wants four digits\n");
+        return 2;
+      }
     } else if (a == QLatin1String("--version-status")) {
       value(&v);
       bool ok = false;
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessera-devserver: %s\n", qPrintable(error));
     return 1;
   }
+  if (!mailCode.isEmpty()) server.Service().SetMailCode(mailCode);
   if (versionStatus >= 0)
     server.Service().SetVersionStatus(versionStatus, QStringLiteral("新しいバージョンをご利用ください。"));
   std::printf("CA certificate: %s\n", qPrintable(server.Certs().caCert));

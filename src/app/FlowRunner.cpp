@@ -571,9 +571,13 @@ FlowRunner::Poll FlowRunner::pollStroke(qint64 nowMs) {
   auto* window = setup_.window;
   if (phase_ == 0) {
     const qint64 timeout = qint64(step_.value("timeout").toDouble(DefaultTimeoutMs));
-    if (!settled()) {
+    // A finger waits for the loading spinner as a tap does: it takes every touch.
+    const bool loading = ScreenController::exists() && ScreenController::instance().popupStack &&
+                         ScreenController::instance().popupStack->currentLoadingScreen();
+    if (!settled() || loading) {
       if (nowMs - stepStartMs_ < timeout) return Poll::Pending;
-      lastWhy_ = QStringLiteral("the scene kept moving for %1 ms").arg(timeout);
+      lastWhy_ = loading ? QStringLiteral("the loading overlay stayed up for %1 ms").arg(timeout)
+                         : QStringLiteral("the scene kept moving for %1 ms").arg(timeout);
       return Poll::Failed;
     }
     QString why;

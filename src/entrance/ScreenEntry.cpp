@@ -16,6 +16,7 @@
 #include "core/TimeSource.h"
 #include "core/Tween.h"
 #include "entrance/EntrySwipeArea.h"
+#include "net/DLImageTexture.h"
 #include "entrance/PopupQRScreen.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "net/API.h"
@@ -251,10 +252,8 @@ bool ScreenEntry::SetCompletionTexture() {
   const auto t = ticket();
   completionUrl_.clear();
   if (!t) return false;
-  const QString file = AppInfo::DataDir() + QStringLiteral("/CompletionImage/%1_%2.png")
-                                                .arg(t->performance_id)
-                                                .arg(t->performance_detail_id);
-  if (!QFileInfo::exists(file)) return false;
+  const QString file = DLImageTexture::Instance().ValidImagePath(t->performance_id, t->performance_detail_id);
+  if (file.isEmpty()) return false;
   completionUrl_ = QUrl::fromLocalFile(file).toString();
   return true;
 }
