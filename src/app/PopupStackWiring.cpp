@@ -9,6 +9,7 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "customer/CustomerDatPrompts.h"
+#include "customer/ModalCustomerDat.h"
 #include "net/API.h"
 #include "platform/BindingAndroidIos.h"
 #include "store/AESCipher.h"
@@ -83,6 +84,12 @@ void ConnectOps(PopupStack& stack, ScreenController& sc) {
   QPointer<PopupStack> p(&stack);
   auto& ops = sc.ops;
   ops.IsLoadingShown = [p] { return p && p->currentLoadingScreen() != nullptr; };
+  // The menu's customer data: the holder proves the birth date first.
+  ops.ShowCustomerDatModal = [p] {
+    if (!p) return;
+    auto* modal = new ModalCustomerDat(p.data());
+    modal->Show(ModalCustomerDat::Step::Identification);
+  };
   ops.ShowLoadingScreen = [p](const QString& message, const QString& notice) {
     if (p) p->ShowLoadingScreen(message, notice);
   };

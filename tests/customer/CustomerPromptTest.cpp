@@ -138,3 +138,12 @@ TEST_F(CustomerPrompts, TheContactAgreementOpensTheContactFormOnlyOverHttps) {
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
 }
+
+TEST_F(CustomerPrompts, TheMenusCustomerDataOpensTheModalAtTheIdentificationStep) {
+  ASSERT_TRUE(harness_->sc().ops.ShowCustomerDatModal);
+  harness_->sc().ops.ShowCustomerDatModal();
+  auto* modal = qobject_cast<ModalCustomerDat*>(popups().currentModalScreen());
+  ASSERT_NE(modal, nullptr);
+  EXPECT_EQ(modal->StepNow, ModalCustomerDat::Step::Identification);
+  EXPECT_FALSE(modal->footerBackVisible());
+}
