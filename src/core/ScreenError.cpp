@@ -73,18 +73,29 @@ void ScreenError::OnShown() {
   Q_EMIT contentChanged();
 }
 
+namespace {
+// The report leaves the device as text: a secret keeps only its last four
+// characters (enough to tell two apart), the rest is starred.
+QString LastFour(const QString& value) {
+  if (value.size() <= 4) return QString(value.size(), QLatin1Char('*'));
+  return QString(value.size() - 4, QLatin1Char('*')) + value.right(4);
+}
+}  // namespace
+
 QString ScreenError::AuthErrorReport(const SignInSnapshot& signIn) const {
   const auto& services = stack()->services;
   const auto line = [](const QString& label, const QString& value) {
     return label + value + QLatin1Char('\n');
   };
-  return line(QStringLiteral("AID : "), signIn.aid) + line(QStringLiteral("SessionID : "), signIn.sessionId) +
+  // The request carries the session id and number in their own fields; the
+  // report's text never does.
+  return line(QStringLiteral("AID : "), signIn.aid) + line(QStringLiteral("SessionID : "), LastFour(signIn.sessionId)) +
          line(QStringLiteral("SceenName : "),
               services.currentSceneName ? services.currentSceneName() : QString()) +
          line(QStringLiteral("Device : "), services.deviceModel ? services.deviceModel() : QString()) +
          line(QStringLiteral("TimeSessionID : "), signIn.sessionTime) +
          line(QStringLiteral("OS : "), services.operatingSystem ? services.operatingSystem() : QString()) +
-         line(QStringLiteral("tel : "), signIn.loginTel);
+         line(QStringLiteral("tel : "), LastFour(signIn.loginTel));
 }
 
 void ScreenError::SendAuthErrorLog() {

@@ -421,10 +421,13 @@ TEST_F(PopupStackTest, AuthErrorLogIsSentWithTheSignInTakenWhenItWasShown) {
   EXPECT_EQ(sentLogs[0].signIn.sessionId, QStringLiteral("sess-secret-1"));
   EXPECT_EQ(sentLogs[0].signIn.loginTel, QStringLiteral("09012345678"));
   const QString report = sentLogs[0].report;
-  EXPECT_TRUE(report.startsWith("AID : AID-77\nSessionID : sess-secret-1\n")) << report.toStdString();
+  // The session id and the number travel in their own fields, never in the report's text.
+  EXPECT_TRUE(report.startsWith("AID : AID-77\nSessionID : *********et-1\n")) << report.toStdString();
+  EXPECT_FALSE(report.contains("sess-secret-1"));
   EXPECT_TRUE(report.contains("SceenName : Top\n"));
   EXPECT_TRUE(report.contains("TimeSessionID : 2026-12-23 09:00:00\n"));
-  EXPECT_TRUE(report.endsWith("tel : 09012345678\n"));
+  EXPECT_TRUE(report.endsWith("tel : *******5678\n")) << report.toStdString();
+  EXPECT_FALSE(report.contains("09012345678"));
   EXPECT_EQ(loginReturns, 1);
 }
 
