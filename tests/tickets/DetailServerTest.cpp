@@ -78,8 +78,10 @@ class DetailServer : public testing::Test {
   }
   QStringList actions() const {
     QStringList out;
+    // The completion image of the opened ticket downloads in the background
+    // whenever it likes; it is not part of what a return asks for.
     for (const auto& r : server_->Requests())
-      if (r.action != QLatin1String("version")) out << r.action;
+      if (r.action != QLatin1String("version") && r.action != QLatin1String("ticket/completion_img")) out << r.action;
     return out;
   }
   bool loading() const { return harness_->sc().popupStack->currentLoadingScreen() != nullptr; }
