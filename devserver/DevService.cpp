@@ -218,6 +218,7 @@ QJsonObject DevService::toJson() const {
       {"reservations", reservations},
       {"popup_confirmations", state_.popupConfirmations},
       {"logs", state_.logs},
+      {"accepted_entries", state_.acceptedEntries},
   };
 }
 
@@ -241,6 +242,7 @@ void DevService::fromJson(const QJsonObject& root) {
   for (const auto& v : root.value("reservations").toArray()) state_.reservations.push_back(v.toObject());
   state_.popupConfirmations = root.value("popup_confirmations").toArray();
   state_.logs = root.value("logs").toArray();
+  state_.acceptedEntries = root.value("accepted_entries").toArray();
 }
 
 bool DevService::Load(QString* error) {

@@ -49,7 +49,7 @@ FlowHeader ReadHeader(const QString& flowFile) {
   if (!doc.isObject()) return h;  // a plain list of steps (or a broken file the app reports)
   const QJsonObject o = doc.object();
   for (auto it = o.begin(); it != o.end(); ++it)
-    if (!QStringList{"signIn", "devserver", "args", "window", "expect", "steps"}.contains(it.key()))
+    if (!QStringList{"signIn", "devserver", "args", "window", "expect", "server", "steps"}.contains(it.key()))
       h.error = QStringLiteral("unknown flow setting \"%1\"").arg(it.key());
   h.signIn = o.value("signIn").toString();
   h.devserverArgs = strings(o.value("devserver"), &h.error, "devserver");
@@ -64,6 +64,7 @@ FlowHeader ReadHeader(const QString& flowFile) {
                    << QStringLiteral("%1x%2").arg(h.window.width()).arg(h.window.height());
   }
   h.expect = o.value("expect").toObject();
+  h.server = o.value("server").toArray();
   return h;
 }
 
@@ -118,6 +119,49 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
                        .arg(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)))
                        .arg(atLeast);
     }
+  }
+  return missing;
+}
+
+namespace {
+
+// A field of a state element by a dotted path, as text ("1", "true", "abc").
+QString fieldText(const QJsonObject& element, const QString& path) {
+  QJsonValue v = element;
+  for (const QString& key : path.split(QLatin1Char('.'))) v = v.toObject().value(key);
+  if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+  if (v.isDouble()) return QString::number(v.toDouble());
+  return v.toString();
+}
+
+}  // namespace
+
+QStringList CheckServer(const FlowHeader& header, const QJsonObject& serverState) {
+  QStringList missing;
+  for (const auto& r : header.server) {
+    const QJsonObject rule = r.toObject();
+    const QString path = rule.value("path").toString();
+    const QJsonObject where = rule.value("where").toObject();
+    int found = 0;
+    for (const auto& e : serverState.value(path).toArray()) {
+      bool match = true;
+      for (auto w = where.begin(); w != where.end() && match; ++w) {
+        const QJsonValue want = w.value();
+        const QString wanted = want.isDouble() ? QString::number(want.toDouble())
+                               : want.isBool() ? (want.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                               : want.toString();
+        match = fieldText(e.toObject(), w.key()) == wanted;
+      }
+      if (match) ++found;
+    }
+    const bool exact = rule.contains("count");
+    const int wanted = exact ? rule.value("count").toInt() : rule.value("atLeast").toInt(1);
+    if (exact ? found != wanted : found < wanted)
+      missing << QStringLiteral("server: %1 element(s) of \"%2\" like %3, %4%5 wanted")
+                     .arg(found)
+                     .arg(path, QString::fromUtf8(QJsonDocument(where).toJson(QJsonDocument::Compact)))
+                     .arg(exact ? QString() : QStringLiteral("at least "))
+                     .arg(wanted);
   }
   return missing;
 }
@@ -198,6 +242,10 @@ FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dat
   QFile logFile(log);
   if (logFile.open(QIODevice::ReadOnly)) run.logText = QString::fromUtf8(logFile.readAll());
   run.serverOutput = server.output();
+  // The server writes its state file on every change, so after the app quit
+  // the file holds everything it was sent.
+  QFile state(QDir(root).filePath(QStringLiteral("server/state.json")));
+  if (state.open(QIODevice::ReadOnly)) run.serverState = QJsonDocument::fromJson(state.readAll()).object();
   for (const QString& line : run.stderrText.split(QLatin1Char('\n')))
     if (line.contains(QLatin1String("qrc:/"))) run.qmlWarnings << line;
   return run;

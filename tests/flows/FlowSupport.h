@@ -27,9 +27,17 @@ struct FlowHeader {
   // Dump file -> what it must hold: {"scene": S, "overlays": [...], "items": [
   //   {"name": N | "nameContains": T, "role": R, "atLeast": K}]}.
   QJsonObject expect;
+  // What tessera-devserver must hold once the app has quit: rules
+  //   {"path": "logs", "where": {"kind": "errorLog"}, "count": N | "atLeast": N}
+  // over the arrays of its state ("logs", "accepted_entries", "reservations" ...).
+  QJsonArray server;
   QString error;  // set when the header cannot be used
 };
 FlowHeader ReadHeader(const QString& flowFile);
+
+// What the server's state (its state file, read after the run) lacks against
+// header.server, one line each.
+QStringList CheckServer(const FlowHeader& header, const QJsonObject& serverState);
 
 // What the dumps of a finished run lack against header.expect, one line each.
 QStringList CheckDumps(const FlowHeader& header, const QString& workDir);
@@ -60,6 +68,7 @@ struct FlowRun {
   QString workDir;  // the app's working folder
   QString dataDir;  // the app's --data-dir
   QString serverOutput;
+  QJsonObject serverState;  // the devserver's state file after the app quit
   QStringList qmlWarnings;  // stderr lines naming a QML file
 };
 

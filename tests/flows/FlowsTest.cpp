@@ -87,7 +87,8 @@ void FlowFile::TestBody() {
   ASSERT_TRUE(run.finished) << "the flow did not end\n" << describe(run).toStdString();
   EXPECT_EQ(run.exitCode, 0) << describe(run).toStdString();
   EXPECT_TRUE(run.qmlWarnings.isEmpty()) << run.qmlWarnings.join('\n').toStdString();
-  const QStringList missing = CheckDumps(ReadHeader(file), run.workDir);
+  const FlowHeader header = ReadHeader(file);
+  const QStringList missing = CheckDumps(header, run.workDir) + CheckServer(header, run.serverState);
   EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
