@@ -301,8 +301,11 @@ template <Record R>
 bool Parse(const QByteArray& text, R& out, QString* error = nullptr) {
   R fresh{};
   const auto size = static_cast<size_t>(text.size());
-  // Room the array holds after its text (none for raw data) spares the copy.
-  const size_t capacity = std::max(size, static_cast<size_t>(text.capacity()));
+  // Room the array holds after its text spares the copy. (capacity() also
+  // counts free space before the text, left by removing from its front.)
+  // (data_ptr() only hands out the array's data pointer; nothing is changed.)
+  const qsizetype room = const_cast<QByteArray&>(text).data_ptr().freeSpaceAtEnd();
+  const size_t capacity = size + static_cast<size_t>(std::max<qsizetype>(0, room));
   if (!Detail::ParseText(text.constData(), size, capacity, &fresh, R::JsonFields().rootReader(), error))
     return false;
   out = std::move(fresh);

@@ -146,9 +146,15 @@ struct Reading<QList<T>> {
     if (kind != od::json_type::array) return WrongKind(v);
     od::array array;
     if (v.get_array().get(array)) return Got::Broken;
+    // Counted first (a walk over the element tokens, nothing decoded) so the
+    // list is allocated once, at its size.
+    size_t count = 0;
+    if (array.count_elements().get(count)) return Got::Broken;
     QList<T> fresh;
+    fresh.reserve(static_cast<qsizetype>(std::min<size_t>(count, size_t(MaxListElements))));
     qsizetype seen = 0;
     bool refused = false;
+    bool skipped = false;
     for (auto element : array) {
       od::value item;
       if (std::move(element).get(item)) return Got::Broken;
@@ -165,14 +171,15 @@ struct Reading<QList<T>> {
       if (got == Got::Broken) return Got::Broken;
       if (got == Got::WrongKind) {
         where.issue("list element of the wrong kind skipped");
+        skipped = true;
       } else if (!ListKeep<T>::keep(value)) {
-        refused = true;
+        refused = skipped = true;
       } else {
         fresh.push_back(std::move(value));
       }
     }
     if (refused) where.issue("list elements the record cannot use skipped");
-    if (fresh.capacity() > fresh.size() + fresh.size() / 4) fresh.squeeze();  // no room held for skipped ones
+    if (skipped) fresh.squeeze();  // skipped elements hold no room
     out = std::move(fresh);
     return Got::Ok;
   }

@@ -624,3 +624,18 @@ TEST(RecordsJson, TheRoomAfterATextIsNeverReadAsText) {
     EXPECT_FALSE(Json::Parse(buffer, cut));
   }
 }
+
+// Room freed at the front of a buffer (a prefix removed) is no room after
+// the text: only what follows the text counts as the reader's padding.
+TEST(RecordsJson, RoomBeforeATextIsNotTakenForRoomAfterIt) {
+  const QByteArray text = R"({"status_cd":200,"data":{"tel":"\u3042\u3044"}})";
+  const qsizetype front = 4 * Json::ReadPadding;
+  QByteArray buffer;
+  buffer.reserve(front + text.size());
+  buffer.append(QByteArray(front, ' ')).append(text);
+  buffer.remove(0, front);
+  ASSERT_EQ(buffer, text);
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(buffer, answer));
+  EXPECT_EQ(answer.data.tel, QStringLiteral("あい"));
+}
