@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/AccidentWiring.h"
 #include "app/ApiWiring.h"
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
@@ -45,6 +46,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  AccidentWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);
