@@ -13,7 +13,6 @@ Item {
 
     DialogCard {
         id: card
-        objectName: "DialogRT"
         anchors.centerIn: undefined
         anchors.horizontalCenter: parent.horizontalCenter
         y: Math.max(20, (parent.height - height) / 2 - root.dialog.dialogY)
