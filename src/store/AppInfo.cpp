@@ -105,7 +105,8 @@ const Json::Table<AppInfo>& AppInfo::JsonFields() {
                                                    F(PopupConfirmOfflineDats),
                                                    F(CompletionImgDats),
                                                    F(ErrorLogOffline),
-                                                   F(HeldOfflineQueues)});
+                                                   F(HeldOfflineQueues),
+                                                   F(AccidentClockMark)});
   return table;
 }
 
