@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -278,10 +279,12 @@ int main(int argc, char** argv) {
   const bool reportFirstFrame = qEnvironmentVariableIsSet("TESSERA_REPORT_FIRST_FRAME");
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
-      [screenshot, reportFirstFrame] {
+      [screenshot, reportFirstFrame, &controller] {
         if (reportFirstFrame) {
-          // Start-up timing (bench/): the process ends at its first frame.
-          std::fputs("first frame\n", stdout);
+          // Start-up timing (bench/): the process ends at its first frame,
+          // named by the scene it shows.
+          std::printf("first frame %s\n",
+                      QMetaEnum::fromType<MarouScene>().valueToKey(int(controller.CurrentScene())));
           std::fflush(stdout);
           QCoreApplication::exit(0);
           return;
