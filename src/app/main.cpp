@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
   // The scale factor must be known before the application object exists.
   if (options.scale != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
 
-#ifdef NDEBUG
-  // Release runs print warnings and errors only; the app's informational and
-  // debug lines come back with QT_LOGGING_RULES="tessera.*=true".
+#if defined(NDEBUG) || !TESSERA_DEV_OPTIONS
+  // Release and production runs print warnings and errors only; the app's
+  // informational and debug lines come back with QT_LOGGING_RULES="tessera.*=true".
   QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
 #endif
 
