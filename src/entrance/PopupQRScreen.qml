@@ -48,6 +48,7 @@ Item {
                 clip: true
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "QRコード"
+                objectName: "QRImage"
                 readonly property int modules: root.dialog.qrWidth
                 readonly property real k: 360 / 216
                 readonly property real cell: k * 256 / (modules + 8)
