@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "net/APIRecords.h"
 
@@ -32,6 +33,8 @@ class ButtonSwitch;
 
 class EntryFooterOptionBars : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the entry screen")
   Q_PROPERTY(bool fellowApprovalBarVisible READ FellowApprovalBarActiveSelf NOTIFY changed)
   Q_PROPERTY(bool approvalOn READ approvalOn NOTIFY changed)
   Q_PROPERTY(bool exAppBarVisible READ exAppBarVisible NOTIFY changed)

@@ -17,6 +17,7 @@
 // counts as a double tap.
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -27,6 +28,7 @@ class SwipeTransitoinAndPinchScale;
 
 class EntrySwipeArea : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QObject* pinch READ pinchObject WRITE setPinchObject NOTIFY pinchChanged)
   // The zoom's gesture area (a child of the screen): its width and its
   // distances from the screen's top and bottom start the zoom.

@@ -6,6 +6,7 @@
 // (SetChecker) and ask for the typed digits to be hidden (SetMasked).
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -14,6 +15,8 @@
 
 class ScreenInputCode : public ScreenInfo {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldChanged)
   Q_PROPERTY(bool placeholderVisible READ placeholderVisible NOTIFY fieldChanged)
   Q_PROPERTY(bool codeButtonEnabled READ codeButtonEnabled NOTIFY fieldChanged)
