@@ -190,7 +190,7 @@ B.ScreenEntry {
     // Completion image, once nothing is left to enter.
     Image {
         anchors.centerIn: swipeArea
-        width: entry.completionImageWidth; height: 312
+        width: entry.completionImageWidth; height: Math.min(312, swipeArea.height - 16)
         visible: entry.completionVisible
         source: entry.completionImageUrl
         fillMode: Image.PreserveAspectFit
@@ -205,7 +205,8 @@ B.ScreenEntry {
         pinchArea: zoomArea
         anchors.bottom: footerBars.top
         width: parent.width
-        height: 360
+        // A short screen keeps more of the rows in view.
+        height: Math.min(360, entry.height * 0.22)
         Accessible.role: Accessible.Slider
         Accessible.name: "入場スワイプ"
         Accessible.description: entry.baseCirclesVisible ? "2本の指でスワイプすると入場します" : ""

@@ -22,7 +22,7 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "entrance/ScreenEntry.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "login/ScreenInputCode.h"
@@ -32,7 +32,7 @@
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/Buttons.h"
 
 using namespace peoplefx;
@@ -43,8 +43,8 @@ namespace {
 class EntryScene : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
