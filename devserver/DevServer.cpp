@@ -289,9 +289,30 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   return false;
 }
 
+QString DevServer::RequestLines(const QStringList& actions) const {
+  static const QStringList secret{QStringLiteral("session_id"), QStringLiteral("change_password")};
+  QStringList lines;
+  std::lock_guard lock(mutex_);
+  for (const DevRecordedRequest& r : requests_) {
+    if (!actions.isEmpty() && !actions.contains(r.action)) continue;
+    QStringList fields;
+    for (const FormField& f : ApiForm::Parse(r.body))
+      if (!secret.contains(f.name)) fields << f.name + QLatin1Char('=') + f.value.value_or(QString());
+    lines << r.action + QLatin1Char(' ') + fields.join(QLatin1Char('&'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 void DevServer::handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   QString action = QString::fromStdString(req.matches[1]);
   if (action.endsWith(QLatin1Char('/'))) action.chop(1);
+  if (outage_) {
+    // As in a real outage, the front end answers for a service that is down.
+    res.status = 503;
+    res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+    say(QStringLiteral("POST %1 -> 503 (outage)").arg(QString::fromStdString(req.path)));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     requests_.push_back({QString::fromStdString(req.path), action,
@@ -406,6 +427,15 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
                                                         param("version"));
       reply(n > 0, QStringLiteral("image version set on %1 tickets").arg(n));
     }
+  } else if (what == QLatin1String("outage")) {
+    // outage?on=1 takes the service down for every API request; on=0 brings it back.
+    const bool on = param("on") != QLatin1String("0");
+    SetOutage(on);
+    reply(true, on ? QStringLiteral("outage on") : QStringLiteral("outage off"));
+  } else if (what == QLatin1String("requests")) {
+    // requests?action=A,B: the requests of those actions received so far.
+    res.set_content(RequestLines(param("action").split(QLatin1Char(','), Qt::SkipEmptyParts)).toStdString(),
+                    "text/plain; charset=utf-8");
   } else if (what == QLatin1String("state")) {
     res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(),
                     "application/json; charset=utf-8");
@@ -413,6 +443,6 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(false,
           QStringLiteral(
               "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, call-number, sms-code, "
-              "mail-code, limit, session, sample, image, state"));
+              "mail-code, limit, session, sample, image, outage, requests, state"));
   }
 }

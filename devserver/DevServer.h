@@ -79,6 +79,14 @@ class DevServer {
 
   std::vector<DevRecordedRequest> Requests() const;
   void ClearRequests();
+  // A server outage: every API request fails with HTTP 503 before the
+  // service sees it (and is not recorded), until it is switched off.
+  void SetOutage(bool on) { outage_ = on; }
+  bool Outage() const { return outage_; }
+  // The recorded requests of the actions named, one line each in arrival
+  // order: the action, a space, its form fields (session ids and passcodes
+  // left out) as name=value joined by "&".
+  QString RequestLines(const QStringList& actions) const;
   int RedirectTargetHits() const { return redirectHits_; }
 
  private:
@@ -104,6 +112,7 @@ class DevServer {
   qsizetype recordedBytes_ = 0;
   std::atomic<int> redirectHits_{0};
   std::atomic<bool> listenEnded_{false};
+  std::atomic<bool> outage_{false};
 
   std::mutex stopMutex_;
   std::condition_variable stopCv_;

@@ -27,7 +27,7 @@ void usage(FILE* out) {
       "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
       "  --mail-code NNNN    the code every passcode mail carries (tests and flows; random by default)\n"
       "controls: POST "
-      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,state}\n");
+      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,outage,requests,state}\n");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ B.ScreenEntry {
     header: header
     scroll: rowsView
     swipeArea: swipeArea
+    // Below the status bar and the information bars (network, outage).
+    safeAreaHeaders: [header, ticketHeader]
 
     Binding { target: entry.people; property: "scroll"; value: rowsView }
     // A hidden panel's list would take the new rows only when next drawn,
@@ -288,6 +290,12 @@ B.ScreenEntry {
         Item { width: parent.width; height: 72; visible: !entry.footerBars.exAppBarVisible }
     }
 
+    // The status bar area above the header keeps the header's colour.
+    Rectangle {
+        width: parent.width
+        height: header.y
+        color: "#0074BE"
+    }
     Header {
         id: header
         y: 0

@@ -666,6 +666,14 @@ void ScreenEntry::Update() {
   const auto t = ticket();
   if (!t) return;
   bool redraw = false;
+  if (t->IsInAccident && ScreenController::exists()) {
+    const auto& during = ScreenController::instance().ops.IsDuringInAccident;
+    if (during && !during(t.get(), this)) {
+      // The outage ended under the holder's eyes: the approval bar may be due again.
+      FellowApprovalBarShow(CheckFellowApproval());
+      redraw = true;
+    }
+  }
   if (CheckAdmissionTime && PinoDateTime::Now() >= t->AdmissionStartTime()) {
     if (!footer_->FellowApprovalBarActiveSelf() && CheckFellowApproval()) FellowApprovalBarShow(true);
     CheckAdmissionTime = false;

@@ -118,6 +118,7 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   Q_INVOKABLE bool SubmitApprovalCode(const QString& code);
   bool CheckFellowApproval() const;
   void FellowApprovalBarShow(bool show);
+  void FellowApprovalBarHide() override { FellowApprovalBarShow(false); }
 
   // ---- Recording cover
   void ShowNoCaptureScreen();

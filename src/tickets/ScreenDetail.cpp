@@ -190,9 +190,9 @@ void ScreenDetail::CheckSeatScheduleOrNot(bool doRelist) {
 void ScreenDetail::OnFrame() {
   const auto t = AppInfo::instance().CurrentTicket;
   if (!t || !started_) return;
-  if (t->IsInAccident && t->AccidentEndDate.isValid() && PinoDateTime::Now() > t->AccidentEndDate) {
-    t->IsInAccident = false;
-    ReList();
+  if (t->IsInAccident && ScreenController::exists()) {
+    const auto& during = ScreenController::instance().ops.IsDuringInAccident;
+    if (during && !during(t.get(), this)) ReList();
   }
   seatWatch_.Frame();
 }
