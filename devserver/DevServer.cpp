@@ -33,7 +33,18 @@ QString refusal(const std::string& path, const std::string& contentType) {
 }
 }  // namespace
 
-bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
+bool DevFault::Parse(const QString& given, DevFault* fault, QString* error) {
+  QString text = given;
+  int times = 0;
+  if (const qsizetype star = given.lastIndexOf(QLatin1Char('*')); star >= 0) {
+    bool countOk = false;
+    times = given.mid(star + 1).toInt(&countOk);
+    if (!countOk || times < 1) {
+      if (error) *error = QStringLiteral("unknown fault count in \"%1\" (KIND*N, N at least 1)").arg(given);
+      return false;
+    }
+    text = given.left(star);
+  }
   const QString kind = text.section(QLatin1Char(':'), 0, 0).trimmed();
   const QString arg = text.section(QLatin1Char(':'), 1);
   bool ok = true;
@@ -57,6 +68,7 @@ bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
       *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, lost, status:N)").arg(text);
     return false;
   }
+  fault->times = times;
   return true;
 }
 
@@ -222,6 +234,14 @@ DevFault::Kind DevServer::faultKind(const QString& action) const {
   return it == faults_.end() ? DevFault::Kind::None : it->second.kind;
 }
 
+bool DevServer::takeLostFault(const QString& action) {
+  std::lock_guard lock(mutex_);
+  const auto it = faults_.find(action);
+  if (it == faults_.end() || it->second.kind != DevFault::Kind::Lost) return false;
+  if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+  return true;
+}
+
 bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   DevFault fault;
   {
@@ -229,6 +249,8 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
     const auto it = faults_.find(action);
     if (it == faults_.end()) return false;
     fault = it->second;
+    // A counted fault is used up by this request (a lost answer once it is lost).
+    if (fault.kind != DevFault::Kind::Lost && fault.times > 0 && --it->second.times == 0) faults_.erase(it);
   }
   switch (fault.kind) {
     case DevFault::Kind::None:
@@ -323,7 +345,7 @@ void DevServer::handleApi(const httplib::Request& req, const std::string& body, 
   }
   const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(body));
   const QJsonObject envelope = service_->Handle(action, fields);
-  if (faultKind(action) == DevFault::Kind::Lost) {
+  if (takeLostFault(action)) {
     // The action took effect; its answer never reaches the client.
     res.set_content_provider(
         64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);

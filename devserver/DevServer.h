@@ -32,6 +32,9 @@ struct DevFault {
   enum class Kind { None, Delay, Http, Html, Drop, Status, Lost };
   Kind kind = Kind::None;
   int value = 0;
+  // With "KIND*N": the fault hits the next N requests of the action, then the
+  // action is served normally again (0: every request).
+  int times = 0;
   static bool Parse(const QString& text, DevFault* fault, QString* error);
 };
 
@@ -90,6 +93,8 @@ class DevServer {
   void route();
   void handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res);
   void handleControl(const httplib::Request& req, httplib::Response& res);
+  // The action's answer is to be lost (uses up one of a counted fault).
+  bool takeLostFault(const QString& action);
   bool applyFault(const QString& action, httplib::Response& res);
   DevFault::Kind faultKind(const QString& action) const;
   void say(const QString& line) const;
