@@ -21,9 +21,11 @@
 #include <functional>
 #include <map>
 
+#include "core/AllocationType.h"
 #include "core/MarouScene.h"
 #include "core/PinoEnums.h"
 #include "core/ScenePanel.h"
+#include "net/APIRecords.h"
 
 class QQmlComponent;
 class QQmlEngine;
@@ -31,6 +33,10 @@ class QQuickItem;
 class QQuickWindow;
 class PopupStack;   // the dialog and popup stack
 class ServerClock;  // the server clock and device-clock check
+class SceneHooks;
+namespace Wire {
+struct ResponseTicket;
+}
 
 // How a scene's screen is made: the QML layout template and, optionally, the
 // C++ behaviour object. Without a layout the header-only template is used;
@@ -110,9 +116,18 @@ struct ScreenControllerOps {
   std::function<void()> ShowDebugModal;
   std::function<void()> HideDebugModal;
   std::function<void()> ShowInAccidentScreen;
+  // Outage mode: false when the ticket's outage has just ended (the bar is
+  // hidden and screen laid out again; the caller redraws). Empty: true.
+  std::function<bool(Wire::ResponseTicket* ticket, SceneHooks* screen)> IsDuringInAccident;
   std::function<void()> ShowCustomerDatModal;
   std::function<void()> ShowContactAgreementScreen;
   std::function<void()> Quit;
+  // ---- Ticket distribution: the allocation popup (filled by its wiring).
+  std::function<void(AllocationType type, const QString& registerName, const QString& registerTel,
+                     const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                     const std::optional<APIRecords::ResponseFellow>& fellow,
+                     APIRecords::ResponseInvitation::EInvitationStatus invStatus)>
+      ShowAllocationScreen;
 };
 
 class ScreenController : public QObject {
@@ -187,6 +202,11 @@ class ScreenController : public QObject {
   void BackScene(bool isTween);
   void NavigatinBarBack(bool isTween);
   void ChangeSceneByMenu(MarouScene scene);
+  // Opens the allocation popup for one seat (through `ops`; nothing without it).
+  void ShowAllocationScreen(AllocationType type, const QString& registerName, const QString& registerTel,
+                            const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                            const std::optional<APIRecords::ResponseFellow>& fellow,
+                            APIRecords::ResponseInvitation::EInvitationStatus invStatus);
   void ChangeSceneLaunchApp();
   // Completes a running slide or drag release at once (its end work included),
   // so navigation the system starts is never dropped or half done.

@@ -73,6 +73,11 @@ class AppInfo {
   // queues, and a sign-in of another number drops them. Stored under its own
   // key, after the fields above.
   HeldQueues HeldOfflineQueues;
+  // The latest time the outage mode trusted (server pattern): with no server
+  // time known, its clock never goes back behind it, so an outage cannot be
+  // stretched by setting the device clock back before a restart. Stored
+  // under its own key, after the fields above.
+  QString AccidentClockMark = QStringLiteral("0001-01-01 00:00:00");
 
   static const Json::Table<AppInfo>& JsonFields();
 
@@ -92,9 +97,19 @@ class AppInfo {
   // Each argument that is not null replaces LoginTel, SessionId, aid; a
   // session id also stamps SessionIdTime. Then Save.
   void Set(const QString& tel, const QString& sessionId, const QString& aid);
-  // Writes the whole state; on failure the previous file stays and the
+  // Writes the whole state: serialised here, then encrypted, written and
+  // flushed to disk on the writer thread (StateWriter), newest state first.
+  // Returns the save's generation for WhenSaved; 0 when nothing could be
+  // written (logged at once). On failure the previous file stays and the
   // failure is logged ("Error : ...").
-  void Save();
+  quint64 Save();
+  // Calls `done` on this thread once the save `generation` (or a newer one)
+  // is on disk; written is false when that write failed or nothing was saved.
+  // A request that must not leave before its save waits here.
+  static void WhenSaved(quint64 generation, std::function<void(bool written)> done);
+  // Blocks until every save made so far is on disk (shutdown, the move to the
+  // background, and before reading the file back).
+  static void FlushSaves();
   void ResetDatA();
   void ResetDatB();
   void DeleteAccount();

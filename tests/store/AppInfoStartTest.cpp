@@ -44,6 +44,7 @@ TEST(AppInfoStart, FirstStartOnACleanDeviceWritesAKeyAndAnEmptySignedOutState) {
   ManualClockScope clock;
   StoreSandbox box;
   AppInfo& info = box.start();
+  AppInfo::FlushSaves();  // the start's save is written on the writer thread
   EXPECT_TRUE(info.SessionId.isEmpty());
   ASSERT_TRUE(QFile::exists(box.keyPath()));
   ASSERT_TRUE(QFile::exists(box.dataPath()));
@@ -167,6 +168,7 @@ TEST(AppInfoStart, AFailedSaveKeepsThePreviousFileAndTheStateInMemory) {
   {
     QtWarnings::Expect expected(QStringLiteral("Error : "));
     info.Set(QString(), QStringLiteral("after"), QString());
+    AppInfo::FlushSaves();  // the failure is reported once the writer is done
     EXPECT_EQ(expected.seen().size(), 1);
   }
   StoreFiles::SetFaultHookForTest({});
@@ -319,7 +321,8 @@ TEST(AppInfoStart, TheFirstJsonGenerationMovesIntoTheNoBackupFolderAndLoads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ManualClockScope clock;
+    // The day of the file's outage entry, before its end.
+    ManualClockScope clock(QDateTime(QDate(2024, 4, 1), QTime(10, 0)));
     StoreSandbox box;
     installGenerationFixtures(box, c.keyName, c.dataName);
     AppInfo& info = box.start();
