@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include "app/ApiWiring.h"
+#include "app/CompanionWiring.h"
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
@@ -45,6 +46,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  CompanionWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

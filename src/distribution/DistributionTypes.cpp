@@ -4,6 +4,8 @@
 
 #include "distribution/DrumrollItem.h"
 #include "distribution/DrumrollScreen.h"
+#include "distribution/DrumrollSearchScreen.h"
+#include "distribution/TicketDistribute.h"
 #include "distribution/SelectorScrollRect.h"
 
 void RegisterDistributionTypes() {
@@ -16,5 +18,9 @@ void RegisterDistributionTypes() {
   qmlRegisterUncreatableType<DrumrollItem>(uri, 1, 0, "DrumrollItem", QStringLiteral("made by a picker"));
   qmlRegisterUncreatableType<DrumrollScreen>(uri, 1, 0, "DrumrollScreen",
                                              QStringLiteral("made by the popup stack"));
+  qmlRegisterUncreatableType<DrumrollSearchScreen>(uri, 1, 0, "DrumrollSearchScreen",
+                                                   QStringLiteral("made by the popup stack"));
+  qmlRegisterUncreatableType<TicketDistribute>(uri, 1, 0, "TicketDistribute",
+                                               QStringLiteral("made with its ticket row"));
 }
 
