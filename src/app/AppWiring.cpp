@@ -7,6 +7,7 @@
 
 #include "app/ApiWiring.h"
 #include "app/CompanionWiring.h"
+#include "app/DistributionWiring.h"
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
@@ -47,6 +48,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
   CompanionWiring::Install(sc);
+  DistributionWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

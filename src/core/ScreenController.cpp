@@ -453,6 +453,18 @@ void ScreenController::NavigatinBarBack(bool /*isTween*/) {
   BindingAndroidIos::ShowAndroidHome();
 }
 
+void ScreenController::ShowAllocationScreen(AllocationType type, const QString& registerName,
+                                            const QString& registerTel, const APIRecords::TicketPtr& ticket,
+                                            const APIRecords::InvitationPtr& invitation,
+                                            const std::optional<APIRecords::ResponseFellow>& fellow,
+                                            APIRecords::ResponseInvitation::EInvitationStatus invStatus) {
+  if (!ops.ShowAllocationScreen) {
+    Log(QStringLiteral("AllocationScreen: not available"));
+    return;
+  }
+  ops.ShowAllocationScreen(type, registerName, registerTel, ticket, invitation, fellow, invStatus);
+}
+
 void ScreenController::ChangeSceneByMenu(MarouScene scene) {
   if (scene == currentScene_ || SceneChanging) {
     Log(QStringLiteral("Same scene or Scene is changing: ChangeSceneByMenu"));

@@ -21,9 +21,11 @@
 #include <functional>
 #include <map>
 
+#include "core/AllocationType.h"
 #include "core/MarouScene.h"
 #include "core/PinoEnums.h"
 #include "core/ScenePanel.h"
+#include "net/APIRecords.h"
 
 class QQmlComponent;
 class QQmlEngine;
@@ -113,6 +115,12 @@ struct ScreenControllerOps {
   std::function<void()> ShowCustomerDatModal;
   std::function<void()> ShowContactAgreementScreen;
   std::function<void()> Quit;
+  // ---- Ticket distribution: the allocation popup (filled by its wiring).
+  std::function<void(AllocationType type, const QString& registerName, const QString& registerTel,
+                     const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                     const std::optional<APIRecords::ResponseFellow>& fellow,
+                     APIRecords::ResponseInvitation::EInvitationStatus invStatus)>
+      ShowAllocationScreen;
   // ---- Drum-roll pickers (the distribution controls' popups)
   using PickerCallback = std::function<void(int index)>;
   std::function<void(const QStringList& list, PickerCallback callback, int defaultNum)> ShowDrumrollScreen;
@@ -193,6 +201,11 @@ class ScreenController : public QObject {
   void BackScene(bool isTween);
   void NavigatinBarBack(bool isTween);
   void ChangeSceneByMenu(MarouScene scene);
+  // Opens the allocation popup for one seat (through `ops`; nothing without it).
+  void ShowAllocationScreen(AllocationType type, const QString& registerName, const QString& registerTel,
+                            const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                            const std::optional<APIRecords::ResponseFellow>& fellow,
+                            APIRecords::ResponseInvitation::EInvitationStatus invStatus);
   void ChangeSceneLaunchApp();
   // Completes a running slide or drag release at once (its end work included),
   // so navigation the system starts is never dropped or half done.

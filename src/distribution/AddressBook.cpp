@@ -10,6 +10,7 @@
 #include "core/Constants.h"
 #include "core/ScreenController.h"
 #include "distribution/CompanionRules.h"
+#include "distribution/TelNumbers.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
 
@@ -91,7 +92,7 @@ QStringList GetFellowList() {
   if (!contacts()) return out;
   const bool ios = PhoneInfo::IsIOS();
   for (const AddressBookContact& c : *contacts()) {
-    const QString tel = CompanionRules::NormaliseTel(c.phoneNum);
+    const QString tel = TelNumbers::Digits(c.phoneNum);
     if (tel.size() < 8 || !Constants::TelPrefixes.contains(tel.left(3))) continue;
     out << CompanionRules::PickerEntry(c.fullName(ios), tel);
   }

@@ -1,6 +1,7 @@
 #include "distribution/CompanionRules.h"
 
 #include "core/Constants.h"
+#include "distribution/TelNumbers.h"
 
 namespace CompanionRules {
 
@@ -26,22 +27,12 @@ QString CutToCodePoints(const QString& text, int max) {
   return text.left(i);
 }
 
-QString NormaliseTel(const QString& tel) {
-  QString out;
-  out.reserve(tel.size());
-  for (const QChar c : tel.trimmed())
-    if (c != u' ' && c != u'\u3000' && c != u'-' && c != u'\u2010' && c != u'\u2212' && c != u'\uFF0D')
-      out += c;
-  if (out.startsWith(QLatin1String("+81"))) out.replace(0, 3, QStringLiteral("0"));
-  return out;
-}
-
 bool IsValidName(const QString& name) {
   return !name.isEmpty() && CodePointCount(name) <= Constants::MaxNameLength;
 }
 
 bool IsValidTel(const QString& rawTel) {
-  const QString tel = NormaliseTel(rawTel);
+  const QString tel = TelNumbers::Digits(rawTel);
   if (tel.isEmpty()) return false;
   if (tel.startsWith(u'+')) return tel.size() >= 3;
   if (tel.size() < 11 || tel.size() > 14) return false;

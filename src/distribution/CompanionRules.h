@@ -22,14 +22,10 @@ int CodePointCount(const QString& text);
 // At most `max` code points of `text`, never half a surrogate pair.
 QString CutToCodePoints(const QString& text, int max);
 
-// "+81 90-1234-5678", "+819012345678" and "090 1234 5678" become
-// "09012345678": "+81" becomes "0", then spaces (ASCII and U+3000) and
-// hyphens go. Any other text is only trimmed and stripped the same way.
-QString NormaliseTel(const QString& tel);
-
 // Not empty and at most MaxNameLength code points.
 bool IsValidName(const QString& name);
-// After NormaliseTel: a number still beginning with "+" (abroad) is valid
+// As digits (TelNumbers::Digits: "+81 90-1234-5678" is "09012345678"): a
+// number still beginning with "+" (abroad) is valid
 // from 3 characters on; any other is valid with 11 to 14 characters whose
 // first three are a mobile prefix (060, 070, 080, 090).
 bool IsValidTel(const QString& tel);

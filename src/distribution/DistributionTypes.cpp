@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "distribution/AllocationScreen.h"
 #include "distribution/DrumrollItem.h"
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
@@ -18,6 +19,8 @@ void RegisterDistributionTypes() {
   qmlRegisterUncreatableType<DrumrollItem>(uri, 1, 0, "DrumrollItem", QStringLiteral("made by a picker"));
   qmlRegisterUncreatableType<DrumrollScreen>(uri, 1, 0, "DrumrollScreen",
                                              QStringLiteral("made by the popup stack"));
+  qmlRegisterUncreatableType<AllocationScreen>(uri, 1, 0, "AllocationScreen",
+                                               QStringLiteral("made by the popup stack"));
   qmlRegisterUncreatableType<DrumrollSearchScreen>(uri, 1, 0, "DrumrollSearchScreen",
                                                    QStringLiteral("made by the popup stack"));
   qmlRegisterUncreatableType<TicketDistribute>(uri, 1, 0, "TicketDistribute",

@@ -6,6 +6,7 @@
 #include "core/ScreenController.h"
 #include "core/TextKeys.h"
 #include "distribution/CompanionRules.h"
+#include "distribution/TelNumbers.h"
 #include "platform/AppLifecycle.h"
 #include "platform/PhoneInfo.h"
 
@@ -61,7 +62,7 @@ void TicketDistribute::Set(const TicketPtr& ticket, const InvitationPtr& invitat
   IsOpen = false;
   height_ = 0;
   BtnPhoneListTapped = false;
-  isBatch_ = !ticket || ticket->admission_type != +APIRecords::EAdmissionTypes::SINGLE;
+  isBatch_ = ticket && ticket->admission_type == +APIRecords::EAdmissionTypes::BATCH;
   nameField_.clear();
   telField_.clear();
   NameStr.clear();
@@ -116,7 +117,7 @@ void TicketDistribute::SetNameAndPhoneNum(const QString& name, const QString& ph
   if (name.isEmpty() && phoneNum.isEmpty()) return;
   NameStr = CompanionRules::CutToCodePoints(name, Constants::MaxNameLength);
   nameField_ = NameStr;
-  RegisterTel = CompanionRules::NormaliseTel(phoneNum);
+  RegisterTel = TelNumbers::Digits(phoneNum);
   telField_ = RegisterTel;
   // Enables confirm when both are valid; never disables it.
   if (CompanionRules::IsValidName(nameField_) && CompanionRules::IsValidTel(telField_)) confirmEnabled_ = true;
@@ -186,7 +187,7 @@ void TicketDistribute::KeyboardClosed() {
     Q_EMIT textWrittenBack(true, nameField_);
   } else {
     // What is sent is what the field shows: "+81…" as "0…".
-    const QString tel = CompanionRules::NormaliseTel(telField_);
+    const QString tel = TelNumbers::Digits(telField_);
     if (tel != telField_) {
       telField_ = tel;
       Q_EMIT textWrittenBack(false, tel);
@@ -268,7 +269,7 @@ void TicketDistribute::Confirm() {
   int type = TypeRequest;
   if (isBatch_) {
     NameStr = CompanionRules::CleanName(nameField_);
-    RegisterTel = CompanionRules::NormaliseTel(telField_);
+    RegisterTel = TelNumbers::Digits(telField_);
     type = TypeRegister;
   } else if (services().currentFellow) {
     Fellow = services().currentFellow();

@@ -75,9 +75,11 @@ class CompanionForm : public testing::Test {
     harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
     harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
     harness_->sc().ops.FetchErrorMessages = {};
-    ScreenDetail::allocationScreen = [this](ScreenDetail::AllocationType type, const QString& name,
-                                            const QString& tel, const APIRecords::TicketPtr&,
-                                            const APIRecords::InvitationPtr& inv, const FellowRecord&, InvStatus) {
+    // What confirm opens: the allocation popup of the scene controller.
+    harness_->sc().ops.ShowAllocationScreen = [this](AllocationType type, const QString& name, const QString& tel,
+                                                     const APIRecords::TicketPtr&,
+                                                     const APIRecords::InvitationPtr& inv, const FellowRecord&,
+                                                     InvStatus) {
       opened_.append({type, name, tel, inv ? inv->invitation_reservation_no : QString()});
     };
     harness_->Start();
@@ -90,7 +92,6 @@ class CompanionForm : public testing::Test {
     ASSERT_NE(detail_, nullptr);
   }
   void TearDown() override {
-    ScreenDetail::allocationScreen = {};
     harness_.reset();
     ScreenTop::ResetStaticVar();
     AppInfo::Unload();

@@ -34,25 +34,10 @@ TEST(CompanionRules, NumbersAreValidOnlyAsMobileOrAbroad) {
       {"+819012345678", true},
       {"+81312345678", false},    // +81 landline becomes 0312345678
       {"090-1234-5678", true},
-      {"0９0１2345678", false},   // full-width digits are not digits
+      {"0９0１2345678", true},    // full-width digits count as digits
+      {"(090) 1234-5678", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidTel(QString::fromUtf8(c.tel)), c.valid) << c.tel;
-}
-
-TEST(CompanionRules, ContactAndTypedNumbersBecomeDomesticDigits) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"+81 90-1234-5678", "09012345678"},
-      {"+819012345678", "09012345678"},
-      {" 090 1234 5678 ", "09012345678"},
-      {"090\u30001234\u30005678", "09012345678"},  // ideographic spaces
-      {"080-1111-2222", "08011112222"},
-      {"+1 555 0100", "+15550100"},                  // abroad stays abroad
-      {"03-1234-5678", "0312345678"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(NormaliseTel(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(CompanionRules, TypingKeepsDigitsAndCutsDomesticNumbersAtEleven) {
