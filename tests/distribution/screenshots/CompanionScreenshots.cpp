@@ -122,6 +122,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   options.sessionId = QStringLiteral("demo");
   options.profile = profile;
   SceneHarness h(options);
+  h.plugin().contactsJson = QString::fromUtf8(kContacts);
   AppWiring::Wire(h.sc(), profile);
   h.sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
   h.sc().ops.FetchErrorMessages = {};
@@ -154,18 +155,25 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
       form->TapName();
       form->NameTextChanged(QStringLiteral("山田 花子"));
       form->KeyboardClosed();
+      // The number's keyboard stays open: the row is kept at the top.
       form->TapPhoneNum();
       form->TelTextChanged(QStringLiteral("090-1111-2222"));
-      form->KeyboardClosed();
     } else if (s.shot == Shot::FormContacts || s.shot == Shot::ContactsPicker) {
       form->ShowPhoneListSelector();
       h.Step(100);
       auto* picker = topPopup<DrumrollSearchScreen>(h);
-      if (!picker) return false;
+      if (!picker) {
+        qWarning("no contacts picker");
+        return false;
+      }
       if (s.shot == Shot::FormContacts) {
+        h.Step(400);
         picker->scroll()->TapRow(1);
         h.Step(400);
         picker->Decide();
+        h.Step(300);
+        // Shown as the holder sees it after tapping the name: at the top.
+        detail->StartMoveTicketToScrollTop(row, form);
       } else {
         picker->SetSearchText(QStringLiteral("田"));
         picker->BtnSearch();
