@@ -6,7 +6,6 @@
 #include "core/ScreenController.h"
 #include "distribution/AddressBook.h"
 #include "distribution/CompanionRules.h"
-#include "distribution/DistributionTypes.h"
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
 #include "distribution/TicketDistribute.h"
@@ -128,7 +127,6 @@ void InstallForm() {
 }  // namespace
 
 void Install(ScreenController& sc) {
-  RegisterDistributionTypes();
   InstallPickers(sc);
   InstallDetailPickers();
   InstallForm();

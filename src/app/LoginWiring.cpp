@@ -5,7 +5,6 @@
 
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "distribution/DistributionTypes.h"
 #include "login/LoginHooks.h"
 #include "login/LoginTypes.h"
 #include "login/ScreenLoginBase.h"
@@ -20,8 +19,6 @@
 namespace LoginWiring {
 
 void Install(ScreenController& sc) {
-  RegisterLoginTypes();
-  RegisterDistributionTypes();
   for (const auto& [scene, layout] : LoginSceneLayouts()) sc.ReplaceSceneTemplate(scene, {layout, {}});
 
   LoginHooks::markPrevLogin = [] { ScreenTop::IsPrevLogin = true; };

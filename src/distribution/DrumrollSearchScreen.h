@@ -5,10 +5,14 @@
 // chosen row is handed over as its index in the full list. Unlike the plain
 // picker, closing it (close button, tap beside it, back key) cancels.
 
+#include <QtQml/qqmlregistration.h>
+
 #include "distribution/DrumrollScreen.h"
 
 class DrumrollSearchScreen : public DrumrollScreen {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QString searchText READ searchText WRITE SetSearchText NOTIFY searchChanged)
   Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
   Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY searchChanged)

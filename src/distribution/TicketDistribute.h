@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@
 
 class TicketDistribute : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made with its ticket row")
   Q_PROPERTY(double height READ height NOTIFY heightChanged)
   Q_PROPERTY(bool isOpen READ isOpen NOTIFY changed)
   Q_PROPERTY(bool isBatch READ isBatch NOTIFY changed)

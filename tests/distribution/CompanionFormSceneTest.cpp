@@ -18,14 +18,14 @@
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
 #include "distribution/TicketDistribute.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 using namespace peoplefx;
 
@@ -45,8 +45,8 @@ struct Opened {
 class CompanionForm : public testing::Test {
  protected:
   void start(DeviceProfile profile, int admissionType = 2) {
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AddressBook::ResetForTest();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));

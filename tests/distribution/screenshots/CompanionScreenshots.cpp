@@ -14,19 +14,18 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
-#include "customer/CustomerTypes.h"
 #include "customer/ModalCustomerDat.h"
 #include "distribution/AddressBook.h"
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
 #include "distribution/TicketDistribute.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -199,9 +198,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
-  RegisterTicketTypes();
-  RegisterEntranceTypes();
-  RegisterCustomerTypes();
+  AddTicketScenes();
+  AddEntranceScenes();
   const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
   QDir().mkpath(outDir);
   const Scenario scenarios[] = {{"form-typed", Shot::FormTyped},
