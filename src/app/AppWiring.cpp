@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/AccidentWiring.h"
 #include "app/ApiWiring.h"
 #include "app/CompanionWiring.h"
 #include "app/DistributionWiring.h"
@@ -43,6 +44,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
   CompanionWiring::Install(sc);
+  AccidentWiring::Install(sc);
   DistributionWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
