@@ -5,6 +5,7 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "distribution/AddressBook.h"
+#include "distribution/AllocationScreen.h"
 #include "distribution/CompanionRules.h"
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
@@ -118,6 +119,13 @@ void InstallForm() {
   s.showAllocation = [](int type, const QString& name, const QString& tel, const APIRecords::TicketPtr& ticket,
                         const APIRecords::InvitationPtr& invitation, const TicketDistribute::FellowRec& fellow,
                         int invStatus) {
+    // One popup per confirm, however fast the button is tapped.
+    if (auto* stack = ScreenController::instance().popupStack)
+      for (const auto& entry : stack->PopupScreens())
+        if (qobject_cast<AllocationScreen*>(entry.popup.data())) {
+          ScreenController::Log(QStringLiteral("W_Tap!: TicketDistribute.Confirm"));
+          return;
+        }
     if (auto* detail = ScreenDetail::instance())
       detail->ShowAllocationWindow(ScreenDetail::AllocationType(type), name, tel, ticket, invitation, fellow,
                                    InvStatus(invStatus));

@@ -15,6 +15,7 @@
 #include "core/PopupStack.h"
 #include "core/ShortMessageScreen.h"
 #include "distribution/AddressBook.h"
+#include "distribution/AllocationScreen.h"
 #include "distribution/DrumrollScreen.h"
 #include "distribution/DrumrollSearchScreen.h"
 #include "distribution/TicketDistribute.h"
@@ -44,7 +45,7 @@ struct Opened {
 
 class CompanionForm : public testing::Test {
  protected:
-  void start(DeviceProfile profile, int admissionType = 2) {
+  void start(DeviceProfile profile, int admissionType = 2, bool realPopup = false) {
     AddTicketScenes();
     AddEntranceScenes();
     AddressBook::ResetForTest();
@@ -76,7 +77,8 @@ class CompanionForm : public testing::Test {
     harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
     harness_->sc().ops.FetchErrorMessages = {};
     // What confirm opens: the allocation popup of the scene controller.
-    harness_->sc().ops.ShowAllocationScreen = [this](AllocationType type, const QString& name, const QString& tel,
+    if (!realPopup)
+      harness_->sc().ops.ShowAllocationScreen = [this](AllocationType type, const QString& name, const QString& tel,
                                                      const APIRecords::TicketPtr&,
                                                      const APIRecords::InvitationPtr& inv, const FellowRecord&,
                                                      InvStatus) {
@@ -317,6 +319,27 @@ TEST_F(CompanionForm, SingleAdmissionPicksAServerCompanionAndConfirmRequestsIt) 
   ASSERT_EQ(opened_.size(), 1);
   EXPECT_EQ(opened_[0].type, ScreenDetail::AllocationType::REQUEST);
   EXPECT_EQ(opened_[0].tel, kOther);
+}
+
+TEST_F(CompanionForm, ATappedTwiceConfirmOpensOneAllocationPopup) {
+  start(DeviceProfile{}, 2, true);
+  TicketDistribute* form = openForm();
+  ASSERT_NE(form, nullptr);
+  form->TapName();
+  form->NameTextChanged(QStringLiteral("山田 花子"));
+  form->KeyboardClosed();
+  form->TapPhoneNum();
+  form->TelTextChanged(QStringLiteral("08011112222"));
+  form->KeyboardClosed();
+  ASSERT_TRUE(form->confirmEnabled());
+  form->Confirm();
+  form->Confirm();
+  harness_->Step(100);
+  form->Confirm();
+  int popups = 0;
+  for (const auto& entry : this->popups().PopupScreens())
+    popups += qobject_cast<AllocationScreen*>(entry.popup.data()) ? 1 : 0;
+  EXPECT_EQ(popups, 1);
 }
 
 }  // namespace
