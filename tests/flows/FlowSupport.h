@@ -16,7 +16,11 @@
 namespace flows {
 
 // The harness settings a flow file may carry when it is an object:
-// {"signIn": TEL, "devserver": [ARGS], "args": [ARGS], "expect": {...}, "steps": [...]}.
+// {"signIn": TEL, "devserver": [ARGS], "args": [ARGS], "expect": {...}, "steps": [...]},
+// or, for several holders against one server, {"devserver": [ARGS], "phases":
+// [{"signIn": TEL, "args": [ARGS], "expect": {...}, "steps": [...]}, ...]}: the
+// phases run one after another, each an app run of its own; phases of the same
+// holder (signIn) share a data folder, as one phone would.
 struct FlowHeader {
   QString signIn;             // --dev-signin TEL
   QStringList devserverArgs;  // e.g. ["--fault", "news=http:503"]
@@ -24,6 +28,8 @@ struct FlowHeader {
   // Dump file -> what it must hold: {"scene": S, "overlays": [...], "items": [
   //   {"name": N | "nameContains": T, "role": R, "atLeast": K}]}.
   QJsonObject expect;
+  QJsonArray steps;           // a phase's steps (the app reads a whole file's itself)
+  QList<FlowHeader> phases;   // empty: one app run of the whole file
   QString error;  // set when the header cannot be used
 };
 FlowHeader ReadHeader(const QString& flowFile);
@@ -50,19 +56,21 @@ class DevServerProcess {
 };
 
 struct FlowRun {
-  int exitCode = -1;
+  int exitCode = -1;  // of the first phase that failed, else of the last
   bool finished = false;  // false: killed after the bound
   QString stderrText;
   QString logText;  // the --flow-log lines
-  QString workDir;  // the app's working folder
-  QString dataDir;  // the app's --data-dir
+  QString workDir;  // the app's working folder (the last phase's)
+  QString dataDir;  // the app's --data-dir (the last phase's)
+  QStringList phaseWorkDirs;  // per phase that ran, its working folder
   QString serverOutput;
   QStringList qmlWarnings;  // stderr lines naming a QML file
 };
 
 // Runs flowFile (its header decides the options) with its own server, data
 // folder and working folder under root. dataDir, when given, is used instead
-// of a fresh one (a second run on the same data).
+// of a fresh one (a second run on the same data). A file with phases runs
+// them in order against the one server and stops at the first that fails.
 FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dataDir = {});
 
 // Writes text to dir/name and returns the path.

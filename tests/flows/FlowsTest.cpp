@@ -73,7 +73,14 @@ void FlowFile::TestBody() {
   ASSERT_TRUE(run.finished) << "the flow did not end\n" << describe(run).toStdString();
   EXPECT_EQ(run.exitCode, 0) << describe(run).toStdString();
   EXPECT_TRUE(run.qmlWarnings.isEmpty()) << run.qmlWarnings.join('\n').toStdString();
-  const QStringList missing = CheckDumps(ReadHeader(file), run.workDir);
+  const FlowHeader header = ReadHeader(file);
+  QStringList missing;
+  if (header.phases.isEmpty()) {
+    missing = CheckDumps(header, run.workDir);
+  } else {
+    ASSERT_EQ(run.phaseWorkDirs.size(), header.phases.size()) << describe(run).toStdString();
+    for (qsizetype i = 0; i < header.phases.size(); ++i) missing << CheckDumps(header.phases[i], run.phaseWorkDirs[i]);
+  }
   EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 
