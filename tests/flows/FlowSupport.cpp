@@ -112,6 +112,10 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
         if (rule.contains("name") && name != rule.value("name").toString()) continue;
         if (rule.contains("nameContains") && !name.contains(rule.value("nameContains").toString())) continue;
         if (rule.contains("role") && item.value("role") != rule.value("role")) continue;
+        if (rule.contains("atMost")) {  // anywhere counts for what must be gone
+          ++found;
+          continue;
+        }
         // A box a finger can reach: inside the 390 x 844 window, not empty.
         const int x = item.value("x").toInt(), y = item.value("y").toInt();
         const int w2 = item.value("w").toInt(), h = item.value("h").toInt();
@@ -125,6 +129,16 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
           continue;
         }
         ++found;
+      }
+      // "atMost" (0: the item must not be there) checks what is gone.
+      if (rule.contains("atMost")) {
+        if (found > rule.value("atMost").toInt())
+          missing << QStringLiteral("%1: %2 item(s) like %3, at most %4 wanted")
+                         .arg(it.key())
+                         .arg(found)
+                         .arg(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)))
+                         .arg(rule.value("atMost").toInt());
+        continue;
       }
       const int atLeast = rule.value("atLeast").toInt(1);
       if (found < atLeast)
