@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ class Tween;
 // The people list of the detail screen, with its resale button.
 class TicketPeopleDetail : public TicketPeople {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the screen")
   Q_PROPERTY(bool resaleVisible MEMBER ResaleButtonVisible NOTIFY resaleChanged)
   Q_PROPERTY(QString resaleTitle READ resaleTitle CONSTANT)
  public:
@@ -48,6 +51,7 @@ struct PickerEntry {
 
 class ScreenDetail : public MarouScreen {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(TicketPeopleDetail* people READ people CONSTANT)
   Q_PROPERTY(TicketHeader* ticketHeader MEMBER THeader NOTIFY layoutChanged)
   Q_PROPERTY(QQuickItem* scrollSizeObj MEMBER ScrollSizeObj NOTIFY layoutChanged)
