@@ -381,31 +381,6 @@ void DevService::SeedSample(const QDateTime& now) {
     t["fellow"] = QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1010002")};
     add(t);
   }
-  // ---- Handovers between the two demo holders.
-  // Batch admission, four seats and none handed yet: the demo holder hands
-  // them to the friend (08011112222) or anyone by number.
-  {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 111;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 室内楽の午後";
-    t["place_name"] = "浜離宮朝日ホール";
-    t["performance_day"] = day(now.addDays(5));
-    t["open_time"] = "13:30";
-    t["start_time"] = "14:00";
-    t["admission_start_time"] = "13:30";
-    t["admission_end_time"] = "17:00";
-    t["reservation_no"] = "S1011";
-    t["admission_type"] = 2;
-    t["invitation_flag"] = 1;
-    t["seat_area"] = "1階 F列";
-    t["seat_no"] = "1番";
-    t["price"] = 6000;
-    t["price_displayed_flag"] = 1;
-    t["invitation"] = QJsonArray{invitation("S1011002", "2番"), invitation("S1011003", "3番"),
-                                 invitation("S1011004", "4番")};
-    add(t);
-  }
   // Today at a stadium: a QR ticket the gate reader scans; admission all day,
   // so its popup can be opened whenever the sample is seeded.
   {

@@ -237,9 +237,9 @@ TEST_F(DevServiceTest, SampleCoversTheDemoSituations) {
   const QJsonObject flag = Data(
       service_.Handle("ticket/list/unused", Form({{"session_id", buyer_}, {"external_app_cd", "ART01"}})));
   EXPECT_EQ(flag.value("external_app_cd_flag").toString(), "1");
-  // Four batch seats ready to hand over, and a single-admission reservation
-  // whose companions the server lists.
-  const QJsonObject batch = Find(unused, "S1011");
+  // Four batch seats with handovers allowed, and a single-admission
+  // reservation whose companions the server lists.
+  const QJsonObject batch = Find(unused, "S1007");
   EXPECT_EQ(batch.value("admission_type").toInt(), 2);
   EXPECT_EQ(batch.value("invitation_flag").toInt(), 1);
   EXPECT_EQ(batch.value("invitation").toArray().size(), 3);
@@ -249,13 +249,13 @@ TEST_F(DevServiceTest, SampleCoversTheDemoSituations) {
 }
 
 TEST_F(DevServiceTest, SeatsHandedBetweenTheDemoHoldersShowInTheFriendsList) {
-  EXPECT_TRUE(Find(Tickets(friend_), "S1011").isEmpty());
+  EXPECT_TRUE(Find(Tickets(friend_), "S1002").isEmpty());
   EXPECT_EQ(Status(service_.Handle("ticket/fellow/save", Form({{"session_id", buyer_},
-                                                               {"invitation_reservation_no", "S1011002"},
+                                                               {"invitation_reservation_no", "S1002002"},
                                                                {"name1", "友人 花子"},
                                                                {"tel", "08011112222"}}))),
             200);
-  const QJsonObject seen = Find(Tickets(friend_), "S1011");
+  const QJsonObject seen = Find(Tickets(friend_), "S1002");
   ASSERT_FALSE(seen.isEmpty());
   ASSERT_EQ(seen.value("invitation").toArray().size(), 1);
   const QJsonObject f = seen.value("fellow").toArray().at(0).toObject();
