@@ -10,7 +10,8 @@ Item {
                                        || root.cell.distributeCancelVisible
                                        || root.cell.receiveVisible || root.cell.returnVisible
     width: 702
-    height: anyVisible ? 112 : (root.cell.space21Visible ? 8 : 0)
+    // A button is 44 px high on a 320 px wide phone (104 of 750 units).
+    height: anyVisible ? 128 : (root.cell.space21Visible ? 8 : 0)
     visible: height > 0
 
     Row {
@@ -32,8 +33,8 @@ Item {
         signal tapped()
         visible: shown
         width: Math.max(label.implicitWidth + 56, 220)
-        height: 88
-        radius: 44
+        height: 104
+        radius: 52
         color: root.cell.btnInteract ? (area.pressed ? "#005186" : "#0074BE") : "#CDCDCD"
         JaLabel {
             Accessible.ignored: true

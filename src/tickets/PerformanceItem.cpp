@@ -323,8 +323,13 @@ void PerformanceItem::Click() {
 }
 
 void PerformanceItem::OptionClick() {
-  // The options lead to this cell's detail: it must be the current ticket.
-  if (Ticket) TopCalls::SetCurrentTicket(Ticket);
+  // The options lead to this performance's detail screen: it must be the
+  // current ticket then, not the one tapped last.
+  if (!Ticket || ScreenController::SceneChanging) {
+    ScreenController::Log(QStringLiteral("PerformanceItem.OptionClick: scene is changing now."));
+    return;
+  }
+  TopCalls::SetCurrentTicket(Ticket);
   TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale,
                               OptionDetail);
 }

@@ -237,6 +237,39 @@ TEST_F(DevServiceTest, SampleCoversTheDemoSituations) {
   const QJsonObject flag = Data(
       service_.Handle("ticket/list/unused", Form({{"session_id", buyer_}, {"external_app_cd", "ART01"}})));
   EXPECT_EQ(flag.value("external_app_cd_flag").toString(), "1");
+  // Four batch seats with handovers allowed, and a single-admission
+  // reservation whose companions the server lists.
+  const QJsonObject batch = Find(unused, "S1007");
+  EXPECT_EQ(batch.value("admission_type").toInt(), 2);
+  EXPECT_EQ(batch.value("invitation_flag").toInt(), 1);
+  EXPECT_EQ(batch.value("invitation").toArray().size(), 3);
+  const QJsonObject single = Find(unused, "S1001");
+  EXPECT_EQ(single.value("admission_type").toInt(), 1);
+  EXPECT_EQ(single.value("fellow").toArray().at(1).toObject().value("fellow_user_status").toInt(), 0);
+}
+
+TEST_F(DevServiceTest, SeatsHandedBetweenTheDemoHoldersShowInTheFriendsList) {
+  EXPECT_TRUE(Find(Tickets(friend_), "S1002").isEmpty());
+  EXPECT_EQ(Status(service_.Handle("ticket/fellow/save", Form({{"session_id", buyer_},
+                                                               {"invitation_reservation_no", "S1002002"},
+                                                               {"name1", "友人 花子"},
+                                                               {"tel", "08011112222"}}))),
+            200);
+  const QJsonObject seen = Find(Tickets(friend_), "S1002");
+  ASSERT_FALSE(seen.isEmpty());
+  ASSERT_EQ(seen.value("invitation").toArray().size(), 1);
+  const QJsonObject f = seen.value("fellow").toArray().at(0).toObject();
+  EXPECT_EQ(f.value("fellow_user_status").toInt(), 1) << "received-pending";
+  EXPECT_EQ(f.value("fellow_user_tell").toString(), "08011112222");
+  // Single admission: only a companion the server lists may be requested.
+  EXPECT_NE(Status(service_.Handle("ticket/fellow/request", Form({{"session_id", buyer_},
+                                                                  {"invitation_reservation_no", "S1001002"},
+                                                                  {"fellow_user_tell", "07012121212"}}))),
+            200);
+  EXPECT_EQ(Status(service_.Handle("ticket/fellow/request", Form({{"session_id", buyer_},
+                                                                  {"invitation_reservation_no", "S1001002"},
+                                                                  {"fellow_user_tell", "07033334444"}}))),
+            200);
 }
 
 TEST(DevServerRestart, StateAndCertificatesSurviveARestart) {

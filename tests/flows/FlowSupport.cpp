@@ -38,6 +38,29 @@ QStringList strings(const QJsonValue& v, QString* error, const char* key) {
 
 }  // namespace
 
+namespace {
+
+// One app run's settings: signIn, args, expect (and, in a phase, its steps).
+void readRunSettings(const QJsonObject& o, FlowHeader* h) {
+  h->signIn = o.value("signIn").toString();
+  h->appArgs = strings(o.value("args"), &h->error, "args");
+  // Files of the repository (device profiles) are named from its root.
+  for (QString& arg : h->appArgs) arg.replace(QStringLiteral("${SOURCE_DIR}"), QStringLiteral(TESSERA_SOURCE_DIR));
+  if (o.contains("window")) {
+    const QJsonArray size = o.value("window").toArray();
+    h->window = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+    if (h->window.isEmpty())
+      h->error = QStringLiteral("\"window\" needs [WIDTH, HEIGHT]");
+    else
+      h->appArgs << QStringLiteral("--window-size")
+                 << QStringLiteral("%1x%2").arg(h->window.width()).arg(h->window.height());
+  }
+  h->expect = o.value("expect").toObject();
+  h->steps = o.value("steps").toArray();
+}
+
+}  // namespace
+
 FlowHeader ReadHeader(const QString& flowFile) {
   FlowHeader h;
   QFile file(flowFile);
@@ -48,23 +71,26 @@ FlowHeader ReadHeader(const QString& flowFile) {
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
   if (!doc.isObject()) return h;  // a plain list of steps (or a broken file the app reports)
   const QJsonObject o = doc.object();
+  const QStringList known = o.contains("phases")
+                                ? QStringList{"devserver", "phases", "server"}
+                                : QStringList{"signIn", "devserver", "args", "window", "expect", "server", "steps"};
   for (auto it = o.begin(); it != o.end(); ++it)
-    if (!QStringList{"signIn", "devserver", "args", "window", "expect", "server", "steps"}.contains(it.key()))
-      h.error = QStringLiteral("unknown flow setting \"%1\"").arg(it.key());
-  h.signIn = o.value("signIn").toString();
+    if (!known.contains(it.key())) h.error = QStringLiteral("unknown flow setting \"%1\"").arg(it.key());
   h.devserverArgs = strings(o.value("devserver"), &h.error, "devserver");
-  h.appArgs = strings(o.value("args"), &h.error, "args");
-  // Files of the repository (device profiles) are named from its root.
-  for (QString& arg : h.appArgs) arg.replace(QStringLiteral("${SOURCE_DIR}"), QStringLiteral(TESSERA_SOURCE_DIR));
-  if (o.contains("window")) {
-    const QJsonArray size = o.value("window").toArray();
-    h.window = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
-    if (h.window.isEmpty()) h.error = QStringLiteral("\"window\" needs [WIDTH, HEIGHT]");
-    else h.appArgs << QStringLiteral("--window-size")
-                   << QStringLiteral("%1x%2").arg(h.window.width()).arg(h.window.height());
-  }
-  h.expect = o.value("expect").toObject();
   h.server = o.value("server").toArray();
+  readRunSettings(o, &h);
+  for (const auto& v : o.value("phases").toArray()) {
+    const QJsonObject p = v.toObject();
+    for (auto it = p.begin(); it != p.end(); ++it)
+      if (!QStringList{"signIn", "args", "window", "expect", "steps"}.contains(it.key()))
+        h.error = QStringLiteral("unknown phase setting \"%1\"").arg(it.key());
+    FlowHeader phase;
+    readRunSettings(p, &phase);
+    if (!phase.error.isEmpty()) h.error = phase.error;
+    if (!p.value("steps").isArray()) h.error = QStringLiteral("a phase needs its \"steps\"");
+    h.phases << phase;
+  }
+  if (o.contains("phases") && h.phases.isEmpty()) h.error = QStringLiteral("\"phases\" must list phases");
   return h;
 }
 
@@ -97,6 +123,10 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
         if (rule.contains("name") && name != rule.value("name").toString()) continue;
         if (rule.contains("nameContains") && !name.contains(rule.value("nameContains").toString())) continue;
         if (rule.contains("role") && item.value("role") != rule.value("role")) continue;
+        if (rule.contains("atMost")) {  // anywhere counts for what must be gone
+          ++found;
+          continue;
+        }
         // A box a finger can reach: inside the window, not empty.
         const int x = item.value("x").toInt(), y = item.value("y").toInt();
         const int w2 = item.value("w").toInt(), h = item.value("h").toInt();
@@ -110,6 +140,16 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
           continue;
         }
         ++found;
+      }
+      // "atMost" (0: the item must not be there) checks what is gone.
+      if (rule.contains("atMost")) {
+        if (found > rule.value("atMost").toInt())
+          missing << QStringLiteral("%1: %2 item(s) like %3, at most %4 wanted")
+                         .arg(it.key())
+                         .arg(found)
+                         .arg(QString::fromUtf8(QJsonDocument(rule).toJson(QJsonDocument::Compact)))
+                         .arg(rule.value("atMost").toInt());
+        continue;
       }
       const int atLeast = rule.value("atLeast").toInt(1);
       if (found < atLeast)
@@ -209,6 +249,41 @@ bool DevServerProcess::Start(const QString& stateDir, const QStringList& extraAr
   return false;
 }
 
+namespace {
+
+// One app run against a started server; its results go into run.
+void runApp(const QString& flowFile, const FlowHeader& settings, const DevServerProcess& server,
+            const QString& root, const QString& workDir, const QString& dataDir, FlowRun* run) {
+  QDir().mkpath(workDir);
+  run->workDir = workDir;
+  run->dataDir = dataDir;
+  run->phaseWorkDirs << workDir;
+  const QString log = QDir(workDir).filePath(QStringLiteral("flow-log.jsonl"));
+  QStringList args{"--server",   server.url(), "--ca-cert", server.caCert(),
+                   "--data-dir", dataDir,      "--flow",    QFileInfo(flowFile).absoluteFilePath(),
+                   "--flow-log", log};
+  if (!settings.signIn.isEmpty()) args << "--dev-signin" << settings.signIn;
+  args << settings.appArgs;
+
+  QProcess app;
+  app.setProcessEnvironment(appEnvironment(root));
+  app.setWorkingDirectory(workDir);
+  app.start(QStringLiteral(TESSERA_APP_BINARY), args);
+  run->finished = app.waitForFinished(kFlowRunMs);
+  if (!run->finished) {
+    app.kill();
+    app.waitForFinished(5000);
+  }
+  run->exitCode = run->finished && app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+  run->stderrText += QString::fromUtf8(app.readAllStandardError());
+  QFile logFile(log);
+  if (logFile.open(QIODevice::ReadOnly)) run->logText += QString::fromUtf8(logFile.readAll());
+  for (const QString& line : run->stderrText.split(QLatin1Char('\n')))
+    if (line.contains(QLatin1String("qrc:/")) && !run->qmlWarnings.contains(line)) run->qmlWarnings << line;
+}
+
+}  // namespace
+
 FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dataDir) {
   FlowRun run;
   const FlowHeader header = ReadHeader(flowFile);
@@ -217,42 +292,34 @@ FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dat
     return run;
   }
   QDir().mkpath(root);
-  run.workDir = QDir(root).filePath(QStringLiteral("work"));
-  run.dataDir = dataDir.isEmpty() ? QDir(root).filePath(QStringLiteral("data")) : dataDir;
-  QDir().mkpath(run.workDir);
   DevServerProcess server;
   QString error;
   if (!server.Start(QDir(root).filePath(QStringLiteral("server")), header.devserverArgs, &error)) {
     run.stderrText = error;
     return run;
   }
-  const QString log = QDir(run.workDir).filePath(QStringLiteral("flow-log.jsonl"));
-  QStringList args{"--server",   server.url(), "--ca-cert", server.caCert(),
-                   "--data-dir", run.dataDir,  "--flow",    QFileInfo(flowFile).absoluteFilePath(),
-                   "--flow-log", log};
-  if (!header.signIn.isEmpty()) args << "--dev-signin" << header.signIn;
-  args << header.appArgs;
-
-  QProcess app;
-  app.setProcessEnvironment(appEnvironment(root));
-  app.setWorkingDirectory(run.workDir);
-  app.start(QStringLiteral(TESSERA_APP_BINARY), args);
-  run.finished = app.waitForFinished(kFlowRunMs);
-  if (!run.finished) {
-    app.kill();
-    app.waitForFinished(5000);
+  if (header.phases.isEmpty()) {
+    runApp(flowFile, header, server, root, QDir(root).filePath(QStringLiteral("work")),
+           dataDir.isEmpty() ? QDir(root).filePath(QStringLiteral("data")) : dataDir, &run);
+  } else {
+    for (qsizetype i = 0; i < header.phases.size(); ++i) {
+      const FlowHeader& phase = header.phases[i];
+      const QString label = QStringLiteral("phase-%1").arg(i);
+      const QString steps = WriteFile(root, label + QStringLiteral(".json"),
+                                      QJsonDocument(QJsonObject{{"steps", phase.steps}}).toJson());
+      run.stderrText += QStringLiteral("--- %1 (%2)\n").arg(label, phase.signIn);
+      run.logText += QStringLiteral("--- %1 (%2)\n").arg(label, phase.signIn);
+      const QString holder = phase.signIn.isEmpty() ? QStringLiteral("signed-out") : phase.signIn;
+      runApp(steps, phase, server, root, QDir(root).filePath(QStringLiteral("work-") + QString::number(i)),
+             QDir(root).filePath(QStringLiteral("data-") + holder), &run);
+      if (!run.finished || run.exitCode != 0) break;
+    }
   }
-  run.exitCode = run.finished && app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-  run.stderrText = QString::fromUtf8(app.readAllStandardError());
-  QFile logFile(log);
-  if (logFile.open(QIODevice::ReadOnly)) run.logText = QString::fromUtf8(logFile.readAll());
   run.serverOutput = server.output();
   // The server writes its state file on every change, so after the app quit
   // the file holds everything it was sent.
   QFile state(QDir(root).filePath(QStringLiteral("server/state.json")));
   if (state.open(QIODevice::ReadOnly)) run.serverState = QJsonDocument::fromJson(state.readAll()).object();
-  for (const QString& line : run.stderrText.split(QLatin1Char('\n')))
-    if (line.contains(QLatin1String("qrc:/"))) run.qmlWarnings << line;
   return run;
 }
 

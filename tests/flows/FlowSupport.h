@@ -18,7 +18,11 @@ namespace flows {
 
 // The harness settings a flow file may carry when it is an object:
 // {"signIn": TEL, "devserver": [ARGS], "args": [ARGS], "window": [W, H], "expect": {...},
-//  "steps": [...]}.
+//  "server": [...], "steps": [...]},
+// or, for several holders against one server, {"devserver": [ARGS], "phases":
+// [{"signIn": TEL, "args": [ARGS], "expect": {...}, "steps": [...]}, ...]}: the
+// phases run one after another, each an app run of its own; phases of the same
+// holder (signIn) share a data folder, as one phone would.
 struct FlowHeader {
   QString signIn;             // --dev-signin TEL
   QStringList devserverArgs;  // e.g. ["--fault", "news=http:503"]
@@ -27,10 +31,12 @@ struct FlowHeader {
   // Dump file -> what it must hold: {"scene": S, "overlays": [...], "items": [
   //   {"name": N | "nameContains": T, "role": R, "atLeast": K}]}.
   QJsonObject expect;
-  // What tessera-devserver must hold once the app has quit: rules
+  // What tessera-devserver must hold once the app (the last phase) has quit: rules
   //   {"path": "logs", "where": {"kind": "errorLog"}, "count": N | "atLeast": N}
   // over the arrays of its state ("logs", "accepted_entries", "reservations" ...).
   QJsonArray server;
+  QJsonArray steps;           // a phase's steps (the app reads a whole file's itself)
+  QList<FlowHeader> phases;   // empty: one app run of the whole file
   QString error;  // set when the header cannot be used
 };
 FlowHeader ReadHeader(const QString& flowFile);
@@ -61,12 +67,13 @@ class DevServerProcess {
 };
 
 struct FlowRun {
-  int exitCode = -1;
+  int exitCode = -1;  // of the first phase that failed, else of the last
   bool finished = false;  // false: killed after the bound
   QString stderrText;
   QString logText;  // the --flow-log lines
-  QString workDir;  // the app's working folder
-  QString dataDir;  // the app's --data-dir
+  QString workDir;  // the app's working folder (the last phase's)
+  QString dataDir;  // the app's --data-dir (the last phase's)
+  QStringList phaseWorkDirs;  // per phase that ran, its working folder
   QString serverOutput;
   QJsonObject serverState;  // the devserver's state file after the app quit
   QStringList qmlWarnings;  // stderr lines naming a QML file
@@ -74,7 +81,8 @@ struct FlowRun {
 
 // Runs flowFile (its header decides the options) with its own server, data
 // folder and working folder under root. dataDir, when given, is used instead
-// of a fresh one (a second run on the same data).
+// of a fresh one (a second run on the same data). A file with phases runs
+// them in order against the one server and stops at the first that fails.
 FlowRun RunFlow(const QString& flowFile, const QString& root, const QString& dataDir = {});
 
 // Writes text to dir/name and returns the path.

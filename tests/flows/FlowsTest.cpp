@@ -89,7 +89,14 @@ void FlowFile::TestBody() {
   EXPECT_EQ(run.exitCode, 0) << describe(run).toStdString();
   EXPECT_TRUE(run.qmlWarnings.isEmpty()) << run.qmlWarnings.join('\n').toStdString();
   const FlowHeader header = ReadHeader(file);
-  const QStringList missing = CheckDumps(header, run.workDir) + CheckServer(header, run.serverState);
+  QStringList missing;
+  if (header.phases.isEmpty()) {
+    missing = CheckDumps(header, run.workDir);
+  } else {
+    ASSERT_EQ(run.phaseWorkDirs.size(), header.phases.size()) << describe(run).toStdString();
+    for (qsizetype i = 0; i < header.phases.size(); ++i) missing << CheckDumps(header.phases[i], run.phaseWorkDirs[i]);
+  }
+  missing << CheckServer(header, run.serverState);
   EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
 }
 

@@ -39,6 +39,8 @@ struct AllocationSample {
     ticket->performance_name = QStringLiteral("テッセラ 室内楽の午後");
     ticket->admission_type = 2;
     ticket->invitation_flag = 1;
+    ticket->seat_partition = QStringLiteral("1");
+    ticket->price_displayed_flag = 1;
     ticket->reservation_user_name = QStringLiteral("デモ 太郎");
     ticket->reservation_user_tell = QStringLiteral("09012345678");
     invitation->invitation_reservation_no = QStringLiteral("S1011002");

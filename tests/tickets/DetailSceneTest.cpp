@@ -15,9 +15,11 @@
 
 #include "app/AppWiring.h"
 #include "core/LanguageContoller.h"
+#include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
+#include "customer/CustomerDatPrompts.h"
 #include "entrance/EntranceScenes.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
@@ -282,6 +284,51 @@ TEST_F(DetailScene, HandOverButtonsOpenTheAllocationPopupForTheirRow) {
   EXPECT_EQ(opened[0].invitation, QStringLiteral("R0001-3"));
   EXPECT_EQ(d->CurrentTicketPerson, handed);
   EXPECT_EQ(d->CurrentInvitation->invitation_reservation_no, QStringLiteral("R0001-3"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailScene, ReceivingASeatThatNeedsCustomerDataAsksForThemFirst) {
+  auto& info = AppInfo::instance();
+  info.LoginTel = kFriend;
+  ticket_->user_info_flag = 1;
+  ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend)};
+  ticket_->fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 1)};
+  // The stored customer data are asked for, not fetched, here.
+  const auto fetch = ScreenCustomerDatUpdate::FetchData();
+  ScreenCustomerDatUpdate::FetchData() = [](auto) {};
+  ScreenDetail* d = open();
+  ASSERT_NE(d, nullptr);
+  TicketItemDistribute* cell = nullptr;
+  for (TicketPerson* p : d->people()->Tickets())
+    if (auto* c = qobject_cast<TicketItemDistribute*>(p->ticketItem); c && c->receiveVisible) cell = c;
+  ASSERT_NE(cell, nullptr);
+  const QDateTime now = PinoDateTime::Now();
+  struct Case {
+    const char* what;
+    QString recorded;
+    const char* shown;  // the layout of the overlay the tap shows
+  } cases[] = {
+      {"never recorded", QStringLiteral("0001-01-01 00:00:00"), "ScreenCustomerDatAgreement.qml"},
+      {"recorded a year ago", PinoExtensions::ToServerPattern(now.addYears(-1)), "ScreenCustomerDatUpdate.qml"},
+      {"recorded today", PinoExtensions::ToServerPattern(now), "AllocationScreen.qml"},
+  };
+  auto* stack = harness_->sc().popupStack;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info.CustomerDatRecorded = c.recorded;
+    cell->TapReceive();
+    harness_->Step(300);
+    PopupOverlay* shown = stack->VisiblePopup();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->templateUrl().toString().endsWith(QLatin1String(c.shown)))
+        << shown->templateUrl().toString().toStdString();
+    while (stack->VisiblePopup()) stack->DeletePopupScreenAndShowNext({}, nullptr);
+    harness_->Step(300);
+  }
+  ScreenCustomerDatUpdate::FetchData() = fetch;
 }
 
 }  // namespace

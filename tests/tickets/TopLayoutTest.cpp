@@ -138,6 +138,8 @@ TEST_F(TopLayout, OptionButtonOpensTheOptionsPopup) {
   PerformanceItem* cell = top->model()->cellAt(0);
   ASSERT_NE(cell, nullptr);
   cell->OptionDetail = true;
+  AppInfo::instance().CurrentTicket = AppInfo::instance().AvailableTickets.last();  // tapped before
+  ASSERT_NE(AppInfo::instance().CurrentTicket, cell->Ticket);
   cell->OptionClick();
   harness_->Step(200);
   auto* popup = harness_->sc().popupStack->VisiblePopup();
@@ -148,4 +150,6 @@ TEST_F(TopLayout, OptionButtonOpensTheOptionsPopup) {
   auto* layer = harness_->window()->findChild<QQuickItem*>(QStringLiteral("PopupLayer"));
   ASSERT_NE(layer, nullptr);
   EXPECT_FALSE(layer->childItems().isEmpty());
+  // The detail the options lead to is this cell's performance.
+  EXPECT_EQ(AppInfo::instance().CurrentTicket, cell->Ticket);
 }
