@@ -33,6 +33,10 @@ class QQuickItem;
 class QQuickWindow;
 class PopupStack;   // the dialog and popup stack
 class ServerClock;  // the server clock and device-clock check
+class SceneHooks;
+namespace Wire {
+struct ResponseTicket;
+}
 
 // How a scene's screen is made: the QML layout template and, optionally, the
 // C++ behaviour object. Without a layout the header-only template is used;
@@ -112,6 +116,9 @@ struct ScreenControllerOps {
   std::function<void()> ShowDebugModal;
   std::function<void()> HideDebugModal;
   std::function<void()> ShowInAccidentScreen;
+  // Outage mode: false when the ticket's outage has just ended (the bar is
+  // hidden and screen laid out again; the caller redraws). Empty: true.
+  std::function<bool(Wire::ResponseTicket* ticket, SceneHooks* screen)> IsDuringInAccident;
   std::function<void()> ShowCustomerDatModal;
   std::function<void()> ShowContactAgreementScreen;
   std::function<void()> Quit;

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ struct AllocationJob {
 
 class AllocationScreen : public PopupOverlay {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QString titleText READ titleText NOTIFY shownChanged)
   Q_PROPERTY(QString noticeText READ noticeText NOTIFY shownChanged)
   Q_PROPERTY(QString buttonText READ buttonText NOTIFY shownChanged)

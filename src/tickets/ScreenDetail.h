@@ -9,10 +9,12 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 #include "core/AllocationType.h"
+#include "tickets/SeatScheduleWatch.h"
 #include "tickets/TicketHeader.h"
 #include "tickets/TicketPeople.h"
 #include "ui/MarouScreen.h"
@@ -22,6 +24,8 @@ class Tween;
 // The people list of the detail screen, with its resale button.
 class TicketPeopleDetail : public TicketPeople {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the screen")
   Q_PROPERTY(bool resaleVisible MEMBER ResaleButtonVisible NOTIFY resaleChanged)
   Q_PROPERTY(QString resaleTitle READ resaleTitle CONSTANT)
  public:
@@ -48,6 +52,7 @@ struct PickerEntry {
 
 class ScreenDetail : public MarouScreen {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(TicketPeopleDetail* people READ people CONSTANT)
   Q_PROPERTY(TicketHeader* ticketHeader MEMBER THeader NOTIFY layoutChanged)
   Q_PROPERTY(QQuickItem* scrollSizeObj MEMBER ScrollSizeObj NOTIFY layoutChanged)
@@ -154,9 +159,9 @@ class ScreenDetail : public MarouScreen {
   void setEdit(bool input, double spacer);
   void moveScreen(double to);
   void scrollTo(double listY);
-  void seatShow(const QString& reservationNo);
 
   TicketPeopleDetail TPeople_;
+  SeatScheduleWatch seatWatch_{this, CheckSeatScheduleTime, [this] { ReList(); }};
   bool started_ = false;
   bool inputVisible_ = false;
   double spacerHeight_ = 0;

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,8 @@ struct TicketWide {
 
 class TicketItem : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(int index MEMBER index NOTIFY changed)
   Q_PROPERTY(QString shareText MEMBER shareText NOTIFY changed)
   Q_PROPERTY(QColor shareColor READ shareColor NOTIFY changed)
@@ -169,6 +172,8 @@ class TicketItem : public QObject {
 
 class TicketItemSelectable : public TicketItem {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(bool checkVisible MEMBER checkVisible NOTIFY changed)
   Q_PROPERTY(bool checkBoxVisible MEMBER checkBoxVisible NOTIFY changed)
   Q_PROPERTY(bool qrAreaVisible MEMBER qrAreaVisible NOTIFY changed)
@@ -209,6 +214,8 @@ class TicketItemSelectable : public TicketItem {
 // screen through `DistributeAct`.
 class TicketItemDistribute : public TicketItem {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(bool assignVisible MEMBER assignVisible NOTIFY changed)
   Q_PROPERTY(bool assignCancelVisible MEMBER assignCancelVisible NOTIFY changed)
   Q_PROPERTY(bool distributeCancelVisible MEMBER distributeCancelVisible NOTIFY changed)

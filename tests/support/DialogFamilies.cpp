@@ -6,6 +6,7 @@
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
 #include "notices/ModalVersion.h"
+#include "notices/ScreenAccident.h"
 #include "notices/ScreenReport.h"
 #include "customer/CustomerDatPrompts.h"
 #include "distribution/AllocationScreen.h"
@@ -181,6 +182,22 @@ const QList<DialogFamily>& DialogFamily::All() {
                                 QStringLiteral("1234"), QStringLiteral("確認する"));
                      s.AddPopupScreen(code, PinoEnums::PopupHierarchy::Default);
                      return code;
+                   }},
+      DialogFamily{"outage",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* outage = s.CreatePopup<ScreenAccident>();
+                     outage->Show();
+                     s.AddPopupScreen(outage, PinoEnums::PopupHierarchy::Default);
+                     return outage;
+                   }},
+      DialogFamily{"outage_passcode",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* outage = s.CreatePopup<ScreenAccident>();
+                     outage->Show();
+                     outage->goSetPassword();
+                     outage->TelTextChangedPC(QStringLiteral("4649"));
+                     s.AddPopupScreen(outage, PinoEnums::PopupHierarchy::Default);
+                     return outage;
                    }},
       DialogFamily{"drumroll_picker",
                    [](PopupStack& s) -> PopupOverlay* {

@@ -18,7 +18,7 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
@@ -26,7 +26,7 @@
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/Balloons.h"
 
 using namespace peoplefx;
@@ -42,8 +42,8 @@ QString spokenName(QQuickItem* item) {
 class DetailScene : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
