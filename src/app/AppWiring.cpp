@@ -7,6 +7,7 @@
 
 #include "app/AccidentWiring.h"
 #include "app/ApiWiring.h"
+#include "app/CompanionWiring.h"
 #include "app/DistributionWiring.h"
 #include "app/LoginWiring.h"
 #include "app/StoreWiring.h"
@@ -42,6 +43,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  CompanionWiring::Install(sc);
   AccidentWiring::Install(sc);
   DistributionWiring::Install(sc);
 

@@ -19,6 +19,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"--data-dir", true, false},   {"--link", true, false},  {"--screenshot", true, false},
     {"--exit-after", true, false}, {"--scale", true, false}, {"--platform-profile", true, false},
+    {"--window-size", true, false},
     {"--help", false, false},      {"--demo", false, true},  {"--server", true, true},
     {"--ca-cert", true, true},
     {"--flow", true, true},        {"--flow-log", true, true}, {"--dev-signin", true, true},
@@ -103,6 +104,15 @@ CommandLineResult ParseCommandLine(const QStringList& arguments) {
       if (!parseNumber(value, &scale) || scale < 0.25 || scale > 8)
         return fail(QStringLiteral("--scale needs a factor from 0.25 to 8, not '%1'").arg(value));
       o.scale = scale;
+    } else if (name == QLatin1String("--window-size")) {
+      static const QRegularExpression size(QStringLiteral("^([0-9]{3,4})x([0-9]{3,4})$"));
+      const auto m = size.match(value);
+      const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+      const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+      if (w < 240 || w > 2000 || h < 320 || h > 4000)
+        return fail(QStringLiteral("--window-size needs WIDTHxHEIGHT in window pixels (e.g. 320x568), not '%1'")
+                        .arg(value));
+      o.windowSize = QSize(w, h);
     } else if (name == QLatin1String("--platform-profile")) {
       o.platformProfile = value;
     } else if (name == QLatin1String("--help")) {
@@ -164,6 +174,7 @@ QString CommandLineHelp() {
       "  --exit-after SECONDS      quit after this many seconds\n"
       "  --scale F                 UI scale factor (device pixels per window pixel, 0.25 to 8)\n"
       "  --platform-profile FILE   device profile of the desktop simulator (JSON)\n"
+      "  --window-size WxH         window size in window pixels (default 390x844), e.g. 320x568\n"
       "  --help                    show this text and exit\n");
   if (BuildSettings::DevOptions) {
     text += QStringLiteral(

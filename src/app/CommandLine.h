@@ -3,6 +3,7 @@
 // errors (one line, exit code 2); the development options exist only in
 // development builds.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ struct CommandLineOptions {
   std::optional<double> exitAfterSeconds;  // --exit-after SECONDS
   double scale = 1.0;                      // --scale F
   QString platformProfile;                 // --platform-profile FILE
+  QSize windowSize;                        // --window-size WxH (invalid: the phone size of Main.qml)
   bool help = false;                       // --help
   // Development builds only.
   bool demo = false;  // --demo

@@ -5,7 +5,6 @@
 
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "distribution/DrumrollScreen.h"
 #include "login/LoginHooks.h"
 #include "login/LoginTypes.h"
 #include "login/ScreenLoginBase.h"
@@ -23,13 +22,9 @@ void Install(ScreenController& sc) {
   for (const auto& [scene, layout] : LoginSceneLayouts()) sc.ReplaceSceneTemplate(scene, {layout, {}});
 
   LoginHooks::markPrevLogin = [] { ScreenTop::IsPrevLogin = true; };
+  // The number picker is the app's one drum-roll picker.
   LoginHooks::showDrumrollScreen = [&sc](const QStringList& list, std::function<void(int)> chosen,
-                                         int defaultNum) {
-    if (!sc.popupStack) return;
-    auto* picker = sc.popupStack->CreatePopup<DrumrollScreen>();
-    picker->Show(list, std::move(chosen), defaultNum);
-    sc.popupStack->AddPopupScreen(picker, PinoEnums::PopupHierarchy::LastPreEnter);
-  };
+                                         int defaultNum) { sc.ShowDrumrollScreen(list, std::move(chosen), defaultNum); };
   sc.ops.LoginTutorialHistoryBack = [&sc] {
     ScenePanel* panel = sc.SceneCurrentRT();
     auto* screen = panel ? qobject_cast<ScreenLoginBase*>(panel->screen()) : nullptr;

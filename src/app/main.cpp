@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (!window) return 1;
+  if (options.windowSize.isValid()) window->resize(options.windowSize);
   controller.AttachCanvas(window, &engine, window->findChild<QQuickItem*>(QStringLiteral("SceneParent")));
   AppWiring::WatchDesktopWindow(window);
 

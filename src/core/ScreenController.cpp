@@ -852,6 +852,24 @@ QString ScreenController::StoredAid() const {
   return ops.StoredAid ? ops.StoredAid() : QString();
 }
 
+void ScreenController::ShowDrumrollScreen(const QStringList& list, std::function<void(int)> callback,
+                                          int defaultNum) {
+  if (ops.ShowDrumrollScreen)
+    ops.ShowDrumrollScreen(list, std::move(callback), defaultNum);
+  else
+    Log(QStringLiteral("ShowDrumrollScreen: not available"));
+}
+
+void ScreenController::ShowDrumrollSearchScreen(const QStringList& list, std::function<void(int)> callback,
+                                                int defaultNum, std::function<void()> cancelled) {
+  if (ops.ShowDrumrollSearchScreen) {
+    ops.ShowDrumrollSearchScreen(list, std::move(callback), defaultNum, std::move(cancelled));
+    return;
+  }
+  Log(QStringLiteral("ShowDrumrollSearchScreen: not available"));
+  if (cancelled) cancelled();
+}
+
 void ScreenController::Log(const QString& text) {
   qCInfo(lcScene).noquote() << text;
   if (g_instance) Q_EMIT g_instance->logWritten(text);

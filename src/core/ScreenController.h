@@ -128,6 +128,12 @@ struct ScreenControllerOps {
                      const std::optional<APIRecords::ResponseFellow>& fellow,
                      APIRecords::ResponseInvitation::EInvitationStatus invStatus)>
       ShowAllocationScreen;
+  // ---- Drum-roll pickers (the distribution controls' popups)
+  using PickerCallback = std::function<void(int index)>;
+  std::function<void(const QStringList& list, PickerCallback callback, int defaultNum)> ShowDrumrollScreen;
+  std::function<void(const QStringList& list, PickerCallback callback, int defaultNum,
+                     std::function<void()> cancelled)>
+      ShowDrumrollSearchScreen;
 };
 
 class ScreenController : public QObject {
@@ -256,6 +262,16 @@ class ScreenController : public QObject {
   void HideNoCaptureView();
   void ScreenCaptureStatusChanged(const QString& status);
   void IosStatusBarChangeCallback(const QString&) {}
+
+  // ---- Drum-roll pickers
+  // The scroll-wheel picker over `list` at `defaultNum`; the chosen index
+  // goes to `callback` (closing the picker decides on the middle row).
+  void ShowDrumrollScreen(const QStringList& list, std::function<void(int)> callback, int defaultNum);
+  // The same with a word search; `callback` gets the index in the full list.
+  // Closing it without deciding, or deciding on an empty list, calls
+  // `cancelled` instead.
+  void ShowDrumrollSearchScreen(const QStringList& list, std::function<void(int)> callback, int defaultNum,
+                                std::function<void()> cancelled = {});
 
   // ---- Data refresh
   void UpdateData(bool isUsed, std::function<void(int)> callback);

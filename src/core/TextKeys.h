@@ -360,6 +360,11 @@
   X(MenuTermsTitle5) \
   X(ErrorLogBtnTitleNoSend) \
   X(VersionPopupTitle) \
+  X(DistributeNamePlaceholder) \
+  X(DistributeTelPlaceholder) \
+  X(DistributeContactsBtnTitle) \
+  X(DistributeConfirmBtnTitle) \
+  X(AddressBookReadErrorMessage) \
 
 // clang-format on
 

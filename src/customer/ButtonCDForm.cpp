@@ -164,7 +164,14 @@ void ButtonCDForm::HideAllKeyboards() {
 
 // ---- ButtonCDCallDrum
 
-ButtonCDCallDrum::ButtonCDCallDrum(bool required, QObject* parent) : QObject(parent), IsRequired(required) {}
+ButtonCDCallDrum::ButtonCDCallDrum(bool required, QObject* parent) : QObject(parent), IsRequired(required) {
+  // The app's drum-roll picker; an open keyboard closes first.
+  Picker = [](const QStringList& list, int defaultNum, std::function<void(int)> chosen) {
+    ButtonCDForm::HideAllKeyboards();
+    if (ScreenController::exists())
+      ScreenController::instance().ShowDrumrollScreen(list, std::move(chosen), defaultNum);
+  };
+}
 
 void ButtonCDCallDrum::Setup(const QString& label, const QString& placefolder, const QStringList& list, int defaultNum,
                              std::function<void()> actWithTap, std::function<void()> actWithDecide) {

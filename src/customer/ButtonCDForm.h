@@ -112,8 +112,8 @@ class ButtonCDCallDrum : public QObject {
   explicit ButtonCDCallDrum(bool required, QObject* parent = nullptr);
 
   // Opens a picker over `list` at `defaultNum`; `chosen` gets the chosen
-  // index (-1 when the picker closed without a choice). Set by the screen
-  // that owns the pickers.
+  // index (-1 when the picker closed without a choice). The scene
+  // controller's drum-roll picker unless replaced.
   using OpenPicker = std::function<void(const QStringList& list, int defaultNum, std::function<void(int)> chosen)>;
   OpenPicker Picker;
 

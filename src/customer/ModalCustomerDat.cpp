@@ -99,14 +99,6 @@ void ModalCustomerDat::setupForms() {
   sex_.Setup(T("CustomerDatInputSexLabel"),
              {T("CustomerDatInputSexMale"), T("CustomerDatInputSexFemale"), T("CustomerDatInputSexOther")},
              [this] { Q_EMIT formsChanged(); });
-  for (ButtonCDCallDrum* picker : {&year_, &month_, &day_, &prefecture_})
-    picker->Picker = [this](const QStringList& list, int defaultNum, std::function<void(int)> chosen) {
-      ButtonCDForm::HideAllKeyboards();
-      pickerList_ = list;
-      pickerIndex_ = defaultNum;
-      pickerAnswer_ = std::move(chosen);
-      Q_EMIT pickerChanged();
-    };
   // The working copy follows the forms as they change.
   for (ButtonCDForm* form : {&email_, &nameLast_, &nameFirst_, &kanaLast_, &kanaFirst_, &postal_, &city_, &town_, &building_})
     connect(form, &ButtonCDForm::changed, this, [this] {
@@ -460,13 +452,6 @@ void ModalCustomerDat::startReregistration() {
 }
 
 void ModalCustomerDat::MenuInputTapped() { MoveToNext(Step::Input); }
-
-void ModalCustomerDat::PickerChosen(int index) {
-  auto answer = std::move(pickerAnswer_);
-  pickerAnswer_ = {};
-  Q_EMIT pickerChanged();
-  if (answer) answer(index);
-}
 
 // ---- Primary button
 

@@ -44,10 +44,6 @@ class ModalCustomerDat : public ModalScreen {
   Q_PROPERTY(QObject* dayPicker READ dayPicker CONSTANT)
   Q_PROPERTY(QObject* prefecturePicker READ prefecturePicker CONSTANT)
   Q_PROPERTY(QObject* sexRadios READ sexRadios CONSTANT)
-  // The list picker over the modal (the texts of the picker button tapped).
-  Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
-  Q_PROPERTY(QStringList pickerList READ pickerList NOTIFY pickerChanged)
-  Q_PROPERTY(int pickerIndex READ pickerIndex NOTIFY pickerChanged)
  public:
   enum class Step { None, Agreement, Email, Passcode, Input, Verify, Done, Identification, Menu };
   Q_ENUM(Step)
@@ -69,9 +65,6 @@ class ModalCustomerDat : public ModalScreen {
   Q_INVOKABLE void AddressTapped();
   Q_INVOKABLE void ReregistrationTapped();
   Q_INVOKABLE void MenuInputTapped();
-  // The open list picker: a row chosen, or closed without a choice.
-  Q_INVOKABLE void PickerChosen(int index);
-  Q_INVOKABLE void PickerClosed() { PickerChosen(-1); }
   // A text of the layout by its key.
   Q_INVOKABLE QString text(const QString& key) const;
 
@@ -112,15 +105,11 @@ class ModalCustomerDat : public ModalScreen {
   ButtonCDCallDrum* dayPicker() { return &day_; }
   ButtonCDCallDrum* prefecturePicker() { return &prefecture_; }
   ButtonCDRadios* sexRadios() { return &sex_; }
-  bool pickerOpen() const { return bool(pickerAnswer_); }
-  QStringList pickerList() const { return pickerList_; }
-  int pickerIndex() const { return pickerIndex_; }
 
  Q_SIGNALS:
   void stepChanged();
   void slideChanged();
   void formsChanged();
-  void pickerChanged();
 
  private:
   void setupForms();
@@ -142,9 +131,6 @@ class ModalCustomerDat : public ModalScreen {
   double slide_ = 0;
   Tween slideTween_;
   bool requestRunning_ = false;
-  QStringList pickerList_;
-  int pickerIndex_ = 0;
-  std::function<void(int)> pickerAnswer_;
   ButtonCDForm email_, passcode_, nameLast_, nameFirst_, kanaLast_, kanaFirst_, postal_, city_, town_, building_;
   ButtonCDCallDrum year_, month_, day_, prefecture_;
   ButtonCDRadios sex_;

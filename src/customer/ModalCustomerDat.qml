@@ -2,8 +2,8 @@ import QtQuick
 import "../ui"
 
 // The customer-data modal: header, progress bar, the step views side by side
-// (the entering one slides in over 0.25 s), the footer with back and close,
-// and the list picker of the date and prefecture buttons.
+// (the entering one slides in over 0.25 s), the footer with back and close;
+// the date and prefecture buttons open the drum-roll picker above it.
 Item {
     id: root
     property QtObject dialog
@@ -213,47 +213,6 @@ Item {
                 title: root.dialog ? root.dialog.footerNextTitle : ""
                 backgroundColor: "#707070"
                 onClicked: root.dialog.FooterNextTapped()
-            }
-        }
-
-        // The list picker of the date and prefecture buttons.
-        Rectangle {
-            anchors.fill: parent
-            visible: root.dialog ? root.dialog.pickerOpen : false
-            color: "#99000000"
-            TapHandler { onTapped: root.dialog.PickerClosed() }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 640
-                color: "#FFFFFF"
-                ListView {
-                    id: pickerList
-                    anchors.fill: parent
-                    anchors.topMargin: 24
-                    clip: true
-                    model: root.dialog ? root.dialog.pickerList : []
-                    currentIndex: root.dialog ? root.dialog.pickerIndex : 0
-                    onVisibleChanged: if (visible) positionViewAtIndex(currentIndex, ListView.Center)
-                    delegate: Rectangle {
-                        required property int index
-                        required property string modelData
-                        width: ListView.view.width
-                        height: 104
-                        color: index === pickerList.currentIndex ? "#E5F1F9" : "#FFFFFF"
-                        Text {
-                            anchors.centerIn: parent
-                            text: parent.modelData
-                            font.pixelSize: 32
-                            font.family: "Noto Sans CJK JP"
-                            Accessible.ignored: true
-                        }
-                        TapHandler { onTapped: root.dialog.PickerChosen(parent.index) }
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: modelData
-                        Accessible.onPressAction: root.dialog.PickerChosen(index)
-                    }
-                }
             }
         }
     }

@@ -17,10 +17,8 @@ QList<QObject*> DrumrollScreen::rows() const {
   return out;
 }
 
-void DrumrollScreen::Show(const QStringList& list, Callback act, int defaultNum) {
+void DrumrollScreen::setRows(const QStringList& list, int defaultNum) {
   dataList_ = list;
-  callbackAct_ = std::move(act);
-  decided_ = false;
   qDeleteAll(rows_);
   rows_.clear();
   for (int i = 0; i < list.size(); ++i) rows_ << new DrumrollItem(list[i], i, this);
@@ -28,6 +26,12 @@ void DrumrollScreen::Show(const QStringList& list, Callback act, int defaultNum)
   scroll_.Reset(int(list.size()));
   scroll_.SetDefaultSelect(defaultNum);
   markSelected();
+}
+
+void DrumrollScreen::Show(const QStringList& list, Callback act, int defaultNum) {
+  callbackAct_ = std::move(act);
+  decided_ = false;
+  setRows(list, defaultNum);
   // The dialog's anchored place is its rest; it rises into it from below.
   dialogOffsetY_ = SlideOffset;
   Q_EMIT dialogOffsetYChanged();
@@ -51,11 +55,15 @@ void DrumrollScreen::markSelected() {
 }
 
 bool DrumrollScreen::HistoryClose() {
-  Decide();
+  CloseTapped();
   return true;
 }
 
 void DrumrollScreen::Decide() {
+  hideThen([this] { Choose(); });
+}
+
+void DrumrollScreen::hideThen(std::function<void()> done) {
   if (decided_) {
     LogIgnoredTap("Decide");
     return;
@@ -66,9 +74,9 @@ void DrumrollScreen::Decide() {
                 opacity_ = v;
                 Q_EMIT opacityChanged();
               },
-              [this] {
+              [this, done = std::move(done)] {
                 RemoveSelf();
-                Choose();
+                done();
               });
 }
 
@@ -76,7 +84,12 @@ void DrumrollScreen::Choose() {
   const int index = scroll_.currentSerectedNum();
   if (index < 0 || index >= dataList_.size()) {
     if (stack()) stack()->Log(QStringLiteral("DrumrollError ") + QString::number(index));
+    NothingChosen();
     return;
   }
+  Chosen(index);
+}
+
+void DrumrollScreen::Chosen(int index) {
   if (callbackAct_) callbackAct_(index);
 }

@@ -3,6 +3,7 @@
 // chosen index handed to a callback when the holder decides (the decide
 // button, the close button, a tap beside the dialog and the back key all
 // decide on the row in the middle). The dialog slides up into place.
+// DrumrollSearchScreen adds a word search over the list; closing it cancels.
 
 #include <QList>
 #include <QPointF>
@@ -24,6 +25,7 @@ class DrumrollScreen : public PopupOverlay {
   Q_PROPERTY(SelectorScrollRect* scroll READ scroll CONSTANT)
   Q_PROPERTY(double dialogOffsetY READ dialogOffsetY NOTIFY dialogOffsetYChanged)
   Q_PROPERTY(double opacity READ opacity NOTIFY opacityChanged)
+  Q_PROPERTY(bool searchable READ searchable CONSTANT)
  public:
   using Callback = std::function<void(int index)>;
   static constexpr qint64 ShowDurationMs = 150;
@@ -42,8 +44,10 @@ class DrumrollScreen : public PopupOverlay {
   void SkipMotion();
   // Hides the popup, which decides.
   Q_INVOKABLE void Decide();
-  Q_INVOKABLE void CloseTapped() { Decide(); }
-  Q_INVOKABLE void BackgroundTapped() override { Decide(); }
+  // The close button, a tap beside the dialog and the back key.
+  Q_INVOKABLE virtual void CloseTapped() { Decide(); }
+  Q_INVOKABLE void BackgroundTapped() override { CloseTapped(); }
+  virtual bool searchable() const { return false; }
 
   QList<QObject*> rows() const;
   SelectorScrollRect* scroll() { return &scroll_; }
@@ -51,11 +55,20 @@ class DrumrollScreen : public PopupOverlay {
   double opacity() const { return opacity_; }
   const QStringList& DataList() const { return dataList_; }
 
-
  Q_SIGNALS:
   void rowsChanged();
   void dialogOffsetYChanged();
   void opacityChanged();
+
+ protected:
+  // Fills the rows with `list` and preselects `defaultNum`.
+  void setRows(const QStringList& list, int defaultNum);
+  // Hides the popup; then `done` runs once (a repeated tap is ignored).
+  void hideThen(std::function<void()> done);
+  // The decision on the row at `index` of the shown list (already checked).
+  virtual void Chosen(int index);
+  // The decision on a row outside the shown list (an empty list).
+  virtual void NothingChosen() {}
 
  private:
   void Choose();

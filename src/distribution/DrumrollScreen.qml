@@ -1,13 +1,45 @@
 import QtQuick
 import "../core/dialogs"
 
-// The scroll-wheel picker: five rows in view, the middle one chosen.
+// The scroll-wheel picker: five rows in view, the middle one chosen. The
+// search picker adds a close button and a search bar above the rows.
 Item {
     id: root
     property QtObject dialog
     width: 750
     height: 1334
     opacity: dialog ? dialog.opacity : 1
+
+    component SearchButton: Rectangle {
+        id: btn
+        property string label
+        property bool filled: false
+        signal activated()
+        y: 16
+        width: 150
+        height: 104
+        radius: 16
+        // The colour does not follow presses (no background interaction).
+        color: filled ? (enabled ? "#0074BE" : "#CDCDCD") : "#FFFFFF"
+        border.width: filled ? 0 : 2
+        border.color: enabled ? "#0074BE" : "#CDCDCD"
+        Text {
+            anchors.centerIn: parent
+            text: btn.label
+            textFormat: Text.PlainText
+            font.family: "Noto Sans CJK JP"
+            font.pixelSize: 28
+            font.bold: true
+            color: btn.filled ? "#FFFFFF" : (btn.enabled ? "#0074BE" : "#CDCDCD")
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: btn.activated()
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: btn.label
+        Accessible.onPressAction: if (btn.enabled) btn.activated()
+    }
 
     DimBackground { onTapped: root.dialog.BackgroundTapped() }
 
@@ -30,6 +62,33 @@ Item {
             Item {
                 width: parent.width
                 height: 96
+                Rectangle {
+                    objectName: "CloseButton"
+                    visible: root.dialog ? root.dialog.searchable : false
+                    anchors.left: parent.left
+                    anchors.leftMargin: 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 104
+                    height: 104
+                    radius: 52
+                    color: closeArea.pressed ? "#E0E0E0" : "transparent"
+                    Text {
+                        anchors.centerIn: parent
+                        text: "\u2715"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 40
+                        color: "#757575"
+                        Accessible.ignored: true
+                    }
+                    MouseArea {
+                        id: closeArea
+                        anchors.fill: parent
+                        onClicked: root.dialog.CloseTapped()
+                    }
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "閉じる"
+                    Accessible.onPressAction: root.dialog.CloseTapped()
+                }
                 Text {
                     anchors.centerIn: parent
                     text: "選択してください"
@@ -66,6 +125,71 @@ Item {
                     Accessible.role: Accessible.Button
                     Accessible.name: "決定"
                     Accessible.onPressAction: root.dialog.Decide()
+                }
+            }
+
+            Loader {
+                active: root.dialog ? root.dialog.searchable : false
+                width: parent.width
+                height: active ? 136 : 0
+                sourceComponent: Item {
+                    width: parent ? parent.width : 750
+                    height: 136
+                    Rectangle {
+                        id: field
+                        objectName: "CDForm"
+                        x: 32
+                        y: 16
+                        width: parent.width - 32 * 2 - 150 * 2 - 16 * 2
+                        height: 104
+                        radius: 16
+                        border.width: input.activeFocus ? 4 : 2
+                        border.color: input.activeFocus ? "#0074BE" : "#CDCDCD"
+                        TextInput {
+                            id: input
+                            anchors.fill: parent
+                            anchors.leftMargin: 24
+                            anchors.rightMargin: 24
+                            verticalAlignment: TextInput.AlignVCenter
+                            font.family: "Noto Sans CJK JP"
+                            font.pixelSize: 30
+                            color: "#171513"
+                            clip: true
+                            text: root.dialog ? root.dialog.searchText : ""
+                            onTextEdited: root.dialog.SetSearchText(text)
+                            onAccepted: root.dialog.BtnSearch()
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: root.dialog ? root.dialog.placeholder : ""
+                        }
+                        Text {
+                            anchors.fill: input
+                            verticalAlignment: Text.AlignVCenter
+                            visible: input.text.length === 0
+                            text: root.dialog ? root.dialog.placeholder : ""
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: "Noto Sans CJK JP"
+                            font.pixelSize: 28
+                            color: "#A0A0A0"
+                            Accessible.ignored: true
+                        }
+                        TapHandler { onTapped: input.forceActiveFocus() }
+                    }
+                    SearchButton {
+                        objectName: "Search"
+                        x: field.x + field.width + 16
+                        label: "検索"
+                        filled: true
+                        enabled: root.dialog ? root.dialog.searchEnabled : false
+                        onActivated: root.dialog.BtnSearch()
+                    }
+                    SearchButton {
+                        objectName: "Clear"
+                        x: field.x + field.width + 16 + 150 + 16
+                        label: "クリア"
+                        enabled: root.dialog ? root.dialog.clearEnabled : false
+                        onActivated: root.dialog.BtnClear()
+                    }
                 }
             }
 

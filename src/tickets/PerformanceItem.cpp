@@ -323,6 +323,8 @@ void PerformanceItem::Click() {
 }
 
 void PerformanceItem::OptionClick() {
+  // The options lead to this cell's detail: it must be the current ticket.
+  if (Ticket) TopCalls::SetCurrentTicket(Ticket);
   TopCalls::ShowOptionsScreen(externalAppName, externalAppUrl, OptionDistribution, OptionResale,
                               OptionDetail);
 }

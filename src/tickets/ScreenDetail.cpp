@@ -28,8 +28,10 @@ void debugLog(const QString& line) {
 
 }  // namespace
 
-std::function<void(const QList<PickerEntry>&, bool, std::function<void(const PickerEntry&)>)>
+std::function<void(const QList<PickerEntry>&, bool, std::function<void(const PickerEntry&)>,
+                   std::function<void()>)>
     ScreenDetail::showPicker;
+std::function<bool()> ScreenDetail::addressBookRead;
 std::function<void(TicketPerson*, const QString&, const QString&)> ScreenDetail::openCompanionForm;
 std::function<void(TicketPerson*)> ScreenDetail::closeCompanionForm;
 std::function<bool()> ScreenDetail::addressBookReady;
@@ -247,8 +249,9 @@ void ScreenDetail::DistributeTapped(TicketPerson* row, TicketItemDistribute::But
   CurrentFellow = row->fellow();
   switch (button) {
     case B::Assign: {
-      // Single admission picks one of the companions the server lists;
-      // batch admission types a name and number in the companion form.
+      // Batch admission types a name and number in the companion form;
+      // single admission first picks one of the companions the server
+      // lists, then the form shows the choice.
       const auto t = row->ticket();
       if (t && t->admission_type == +APIRecords::EAdmissionTypes::BATCH) {
         openForm(row, {}, {});
@@ -331,20 +334,30 @@ void ScreenDetail::SetNameAndPhoneNum(const PickerEntry& entry,
 }
 
 void ScreenDetail::ShowPhoneNumSelector(bool isFellow,
-                                        std::function<void(const QString&, const QString&)> act) {
+                                        std::function<void(const QString&, const QString&)> act,
+                                        std::function<void()> none) {
   auto chosen = [act](const PickerEntry& e) { SetNameAndPhoneNum(e, act); };
   if (isFellow) {
     const auto t = AppInfo::instance().CurrentTicket;
-    if (showPicker) showPicker(t ? FellowPickerEntries(*t) : QList<PickerEntry>{}, false, chosen);
+    if (showPicker) showPicker(t ? FellowPickerEntries(*t) : QList<PickerEntry>{}, false, chosen, none);
+    return;
+  }
+  if (pickerWait_) disconnect(pickerWait_);
+  // A read that got nothing (or nothing readable) ends here: the holder is
+  // told, and the contacts button can be tapped again.
+  if (addressBookRead && !addressBookRead()) {
+    debugLog(QStringLiteral("AddressBook: not read"));
+    if (auto* stack = ScreenController::instance().popupStack)
+      stack->ShowShortMessageScreen(LanguageContoller::Get(QStringLiteral("AddressBookReadErrorMessage")));
+    if (none) none();
     return;
   }
   // The contacts come in once the address book is ready; checked once a frame.
-  if (pickerWait_) disconnect(pickerWait_);
-  pickerWait_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this, chosen](qint64) {
+  pickerWait_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this, chosen, none](qint64) {
     if (addressBookReady && !addressBookReady()) return;
     disconnect(pickerWait_);
     const QList<PickerEntry> entries = addressBookEntries ? addressBookEntries() : QList<PickerEntry>{};
-    if (showPicker) showPicker(entries, true, chosen);
+    if (showPicker) showPicker(entries, true, chosen, none);
   });
 }
 

@@ -93,7 +93,10 @@ class ScreenDetail : public MarouScreen {
   // ---- Services for the distribution controls
   // The picker of a companion's name and number: the reservation's
   // unregistered companions (isFellow) or the phone's contacts.
-  void ShowPhoneNumSelector(bool isFellow, std::function<void(const QString& name, const QString& tel)> act);
+  // `none` runs when nothing was chosen: the picker was closed, or the
+  // contacts could not be read (a short message says so).
+  void ShowPhoneNumSelector(bool isFellow, std::function<void(const QString& name, const QString& tel)> act,
+                            std::function<void()> none = {});
   // The chosen entry: the name without a final "様", and the number.
   static void SetNameAndPhoneNum(const PickerEntry& entry,
                                  const std::function<void(const QString&, const QString&)>& act);
@@ -127,7 +130,7 @@ class ScreenDetail : public MarouScreen {
   // What the picker shows (the drum-roll pickers belong to the distribution
   // controls); tests and the controls replace it.
   static std::function<void(const QList<PickerEntry>& entries, bool searchable,
-                            std::function<void(const PickerEntry&)> chosen)>
+                            std::function<void(const PickerEntry&)> chosen, std::function<void()> none)>
       showPicker;
   // The companion form under a row, where the distribution controls provide
   // one: opened for the row (empty for batch admission, with the picked
@@ -138,7 +141,9 @@ class ScreenDetail : public MarouScreen {
   static std::function<void(TicketPerson* row)> closeCompanionForm;
   // Closes the companion form of the current row, if one is open.
   void CloseCurrentCompanionForm();
-  // The phone's contacts for the picker: ready flag and entries.
+  // The phone's contacts for the picker: reading them (false when the read
+  // failed: no answer or an unreadable list), ready flag and entries.
+  static std::function<bool()> addressBookRead;
   static std::function<bool()> addressBookReady;
   static std::function<QList<PickerEntry>()> addressBookEntries;
 

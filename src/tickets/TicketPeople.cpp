@@ -35,6 +35,11 @@ TicketPerson::TicketPerson(TicketAttach attached, bool selectable, bool withFell
   if (FellowItem) connect(FellowItem, &TicketFellow::changed, this, &TicketPerson::changed);
 }
 
+TicketPerson::DistributeHooks& TicketPerson::distributeHooks() {
+  static DistributeHooks hooks;
+  return hooks;
+}
+
 void TicketPerson::SetWide(const TicketWide& wide) {
   ticketItem->SetWide(wide);
   if (bundleItem) bundleItem->SetWide(wide);
@@ -53,6 +58,7 @@ void TicketPerson::Set(const APIRecords::TicketPtr& ticket, const APIRecords::In
     KenmenItem->Set(own ? (ticket ? ticket->ticket_info : QString()) : inv->ticket_info,
                     std::move(openCloseAct));
   }
+  if (DistributeItem && distributeHooks().set) distributeHooks().set(this, index, type, toggleAct);
   if (FellowItem) FellowItem->Set(fellow, invStatus, false, false);
   auto* distribute = qobject_cast<TicketItemDistribute*>(ticketItem);
   if (distribute && !bundleItem && !KenmenItem && !(FellowItem && FellowItem->IsOpen))
@@ -313,6 +319,8 @@ TicketPerson* TicketPeople::CreatePerson(const APIRecords::TicketPtr& ticket,
       status = InvStatus::TempRegistred;
   }
   auto* row = new TicketPerson(attach, !IsDetailScreen, IsDetailScreen, this);
+  if (IsDetailScreen && TicketPerson::distributeHooks().make)
+    row->DistributeItem = TicketPerson::distributeHooks().make(row);
   row->ticketItem->host = EntryScreen;
   if (row->bundleItem) row->bundleItem->host = EntryScreen;
   Tickets_.append(row);

@@ -37,6 +37,7 @@ class TicketPerson : public QObject {
   Q_PROPERTY(TicketBundle* bundleItem READ bundleItemObj CONSTANT)
   Q_PROPERTY(TicketKenmen* kenmenItem READ kenmenItemObj CONSTANT)
   Q_PROPERTY(TicketFellow* fellowItem READ fellowItemObj CONSTANT)
+  Q_PROPERTY(QObject* distributeItem READ distributeItemObj CONSTANT)
   Q_PROPERTY(int attached READ attached CONSTANT)
   Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
  public:
@@ -81,6 +82,14 @@ class TicketPerson : public QObject {
   // the fellow of the same invitation or adding it; false (nothing written)
   // when the stored lists no longer hold this row's ticket or invitation.
   bool StoreFellow(const APIRecords::ResponseFellow& fellow);
+
+  // ---- The companion form (made and filled by its owner)
+  struct DistributeHooks {
+    std::function<QObject*(TicketPerson* row)> make;
+    std::function<void(TicketPerson* row, int index, TicketAttach type, std::function<void()> toggleAct)> set;
+  };
+  static DistributeHooks& distributeHooks();
+  QObject* distributeItemObj() const { return DistributeItem; }
 
   QString accessibleName() const;
   int attached() const { return int(Attached); }

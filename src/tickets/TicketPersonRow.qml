@@ -1,5 +1,6 @@
 import QtQuick
 import "../ui"
+import "../distribution"
 
 // One row of the people list: the seat, then (where the row has them) the
 // hand-over buttons and the companion, the bundle part and the ticket-face
@@ -34,6 +35,12 @@ Column {
         active: root.detail
         width: root.width
         sourceComponent: DistributeButtons { cell: root.person.ticketItem; width: root.width }
+    }
+    // The companion form folds out under the hand-over buttons.
+    Loader {
+        active: root.detail && root.person.distributeItem !== null
+        width: root.width
+        sourceComponent: TicketDistributeForm { form: root.person.distributeItem; width: root.width }
     }
     Loader {
         active: root.person.fellowItem !== null

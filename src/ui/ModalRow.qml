@@ -6,7 +6,8 @@ Item {
     property QtObject row
     readonly property string kind: row ? row.kind : ""
     width: 750
-    height: kind === "header" ? headerColumn.height + 24 : 120
+    // A long label wraps (up to three lines) and the row grows with it.
+    height: kind === "header" ? headerColumn.height + 24 : Math.max(120, label.height + 40)
 
     // Group header, with its sentence when there is one.
     Column {
@@ -41,19 +42,17 @@ Item {
         anchors.fill: parent
         color: "#FFFFFF"
         Rectangle { anchors.bottom: parent.bottom; x: 40; width: parent.width - 40; height: 1; color: "#E0E0E0" }
-        Text {
+        JaLabel {
             id: label
             x: 40
             width: parent.width - 80 - (root.kind === "value" ? valueText.implicitWidth + 24 : 200)
             anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
             text: root.row ? root.row.label : ""
+            maximumLineCount: 3
             elide: Text.ElideRight
-            font.family: "Noto Sans CJK JP"
-            font.pixelSize: 28
+            lineHeight: 1.0
             color: "#212121"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: root.kind === "value" ? text + " " + valueText.text : text
+            Accessible.name: root.kind === "value" ? root.row.label + " " + valueText.text : (root.row ? root.row.label : "")
         }
         Text {
             id: valueText

@@ -10,7 +10,7 @@
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   const auto r =
       ParseCommandLine({"--data-dir", "/tmp/d", "--link=https://a/ulink/app.html?ex_app=1", "--screenshot",
-                        "s.png", "--exit-after", "2.5", "--scale=2", "--platform-profile", "p.json"});
+                        "s.png", "--exit-after", "2.5", "--scale=2", "--platform-profile", "p.json", "--window-size", "320x568"});
   ASSERT_TRUE(r.ok) << qPrintable(r.error);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
   EXPECT_EQ(r.options.link, "https://a/ulink/app.html?ex_app=1");  // "=" inside the value survives
@@ -19,6 +19,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
   EXPECT_DOUBLE_EQ(*r.options.exitAfterSeconds, 2.5);
   EXPECT_DOUBLE_EQ(r.options.scale, 2);
   EXPECT_EQ(r.options.platformProfile, "p.json");
+  EXPECT_EQ(r.options.windowSize, QSize(320, 568));
+  EXPECT_FALSE(ParseCommandLine({}).options.windowSize.isValid());
   EXPECT_FALSE(r.options.help);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options.help);
   EXPECT_TRUE(ParseCommandLine({}).ok);
@@ -31,6 +33,8 @@ TEST(CommandLine, RejectsUnknownOptionsAndMalformedValuesWithOneLine) {
       {"--exit-after", "soon"}, {"--exit-after", "-1"},
       {"--exit-after", "inf"},  {"--scale", "0"},
       {"--scale", "nan"},       {"--scale", "x2"},
+      {"--window-size", "320"}, {"--window-size", "320x10"},
+      {"--window-size", "-320x568"}, {"--window-size", "320x568x2"},
       {"--help=yes"},           {"-h"},
   };
   for (const auto& args : cases) {

@@ -13,6 +13,7 @@
 #include "core/PopupStack.h"
 #include "customer/ModalCustomerDat.h"
 #include "customer/PostalCodeTable.h"
+#include "distribution/DrumrollScreen.h"
 #include "devserver/DevServer.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
@@ -149,11 +150,20 @@ TEST_F(CustomerModalServer, AHolderVerifiesTheAddressEntersEverythingAndSaves) {
   EXPECT_EQ(modal->townForm()->TextValue(), QStringLiteral("千代田"));
   type(modal->townForm(), QStringLiteral("千代田1-1"));
   shoot("input");
+  // The prefecture button opens the app's drum-roll picker at the chosen
+  // prefecture, above the modal; closing it decides on that row.
   modal->prefecturePicker()->OnTapped();
-  ASSERT_TRUE(modal->pickerOpen());
+  const auto& popups = harness_->sc().popupStack->PopupScreens();
+  ASSERT_FALSE(popups.isEmpty());
+  auto* picker = qobject_cast<DrumrollScreen*>(popups.last().popup.data());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->DataList().value(picker->scroll()->currentSerectedNum()), QStringLiteral("東京都"));
+  harness_->Step(500);
   shoot("prefecture_picker");
-  modal->PickerClosed();
+  picker->CloseTapped();
+  harness_->Step(100);
   EXPECT_EQ(modal->prefecturePicker()->text(), QStringLiteral("東京都"));
+  EXPECT_TRUE(harness_->sc().popupStack->PopupScreens().isEmpty());
   // The building may stay empty.
   EXPECT_TRUE(modal->primaryEnabled());
   modal->PrimaryTapped();

@@ -1,6 +1,6 @@
-// The drum-roll picker: the snap rule of its list, the momentum after the
-// finger lets go, the preselection slide, and the popup that hands the
-// chosen index over once.
+// The drum-roll pickers: the snap rule of their list, the momentum after the
+// finger lets go, the preselection slide, the popup that hands the chosen
+// index over once, and the search picker's words, full-list index and cancel.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -8,6 +8,7 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "distribution/DrumrollScreen.h"
+#include "distribution/DrumrollSearchScreen.h"
 #include "distribution/SelectorScrollRect.h"
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
@@ -151,4 +152,99 @@ TEST_F(DrumrollTest, ThePreselectionOutsideTheListChoosesNothing) {
   clock_->advance(100);
   EXPECT_TRUE(chosen_.isEmpty());
   EXPECT_TRUE(log.contains(QStringLiteral("DrumrollError 5"))) << log.join('\n').toStdString();
+}
+
+class SearchPickerTest : public testing::Test {
+ protected:
+  void SetUp() override { PopupStack::Install(sc_); }
+  DrumrollSearchScreen* show(const QStringList& list, int defaultNum) {
+    auto* picker = sc_.popupStack->CreatePopup<DrumrollSearchScreen>();
+    picker->ShowSearch(
+        list, [this](int index) { chosen_ << index; }, defaultNum, [this] { ++cancelled_; });
+    sc_.popupStack->AddPopupScreen(picker, PinoEnums::PopupHierarchy::LastPreEnter);
+    clock_->advance(500);
+    return picker;
+  }
+  void settle() {
+    clock_->advance(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ManualClockScope clock_;
+  FakePlatform platform_;
+  ScreenController sc_;
+  QList<int> chosen_;
+  int cancelled_ = 0;
+  const QStringList contacts_{QStringLiteral("佐藤 健様\n08011112222"), QStringLiteral("山田 花子様\n09012345678"),
+                              QStringLiteral("山田 太郎様\n09033334444")};
+};
+
+TEST_F(SearchPickerTest, DecidingAFilteredEntryHandsOverItsIndexInTheFullList) {
+  auto* picker = show(contacts_, 0);
+  EXPECT_FALSE(picker->searchEnabled());
+  EXPECT_FALSE(picker->clearEnabled());
+  picker->SetSearchText(QStringLiteral("山田\u3000太郎"));
+  EXPECT_TRUE(picker->searchEnabled());
+  EXPECT_TRUE(picker->clearEnabled());
+  picker->BtnSearch();
+  EXPECT_EQ(picker->DataList(), QStringList{contacts_[2]});
+  EXPECT_EQ(picker->scroll()->currentSerectedNum(), 0);
+  picker->Decide();
+  settle();
+  EXPECT_EQ(chosen_, QList<int>({2}));
+  EXPECT_EQ(cancelled_, 0);
+}
+
+TEST_F(SearchPickerTest, ClearingOrEmptyingTheFieldBringsTheFullListBackAtItsPreselection) {
+  auto* picker = show(contacts_, 1);
+  picker->SetSearchText(QStringLiteral("佐藤"));
+  picker->BtnSearch();
+  ASSERT_EQ(picker->DataList().size(), 1);
+  picker->BtnClear();
+  EXPECT_EQ(picker->DataList(), contacts_);
+  EXPECT_EQ(picker->scroll()->currentSerectedNum(), 1);
+  EXPECT_TRUE(picker->searchText().isEmpty());
+  EXPECT_FALSE(picker->clearEnabled());
+
+  picker->SetSearchText(QStringLiteral("鈴木"));
+  picker->BtnSearch();
+  EXPECT_TRUE(picker->DataList().isEmpty());
+  EXPECT_FALSE(picker->searchEnabled()) << "nothing left to search in";
+  EXPECT_TRUE(picker->clearEnabled());
+  picker->SetSearchText(QString());  // the holder deletes the words
+  EXPECT_EQ(picker->DataList(), contacts_);
+  EXPECT_FALSE(picker->searchEnabled());
+  EXPECT_FALSE(picker->clearEnabled());
+}
+
+TEST_F(SearchPickerTest, ClosingCancelsAndNeverHandsOverTheFirstEntry) {
+  for (int how = 0; how < 3; ++how) {
+    auto* picker = show(contacts_, 0);
+    if (how == 0) picker->CloseTapped();
+    if (how == 1) picker->BackgroundTapped();
+    if (how == 2) {
+      EXPECT_TRUE(picker->HistoryClose());
+    }
+    settle();
+    EXPECT_TRUE(chosen_.isEmpty()) << how;
+    EXPECT_EQ(cancelled_, how + 1) << how;
+    EXPECT_TRUE(sc_.popupStack->PopupScreens().isEmpty());
+  }
+}
+
+TEST_F(SearchPickerTest, DecidingOnAnEmptyListChoosesNothingAndCancels) {
+  QStringList log;
+  sc_.popupStack->services.log = [&](const QString& l) { log << l; };
+  auto* picker = show({}, 0);
+  picker->Decide();
+  settle();
+  EXPECT_TRUE(chosen_.isEmpty());
+  EXPECT_EQ(cancelled_, 1);
+  EXPECT_TRUE(log.contains(QStringLiteral("DrumrollError 0")));
+}
+
+TEST_F(SearchPickerTest, TheSearchFieldKeeps256CodePointsNeverHalfAPair) {
+  auto* picker = show(contacts_, 0);
+  const QString yoshi = QString::fromUtf8("𠮷");
+  picker->SetSearchText(QString(255, QLatin1Char('a')) + yoshi + yoshi);
+  EXPECT_EQ(picker->searchText(), QString(255, QLatin1Char('a')) + yoshi);
 }

@@ -49,13 +49,20 @@ FlowHeader ReadHeader(const QString& flowFile) {
   if (!doc.isObject()) return h;  // a plain list of steps (or a broken file the app reports)
   const QJsonObject o = doc.object();
   for (auto it = o.begin(); it != o.end(); ++it)
-    if (!QStringList{"signIn", "devserver", "args", "expect", "steps"}.contains(it.key()))
+    if (!QStringList{"signIn", "devserver", "args", "window", "expect", "steps"}.contains(it.key()))
       h.error = QStringLiteral("unknown flow setting \"%1\"").arg(it.key());
   h.signIn = o.value("signIn").toString();
   h.devserverArgs = strings(o.value("devserver"), &h.error, "devserver");
   h.appArgs = strings(o.value("args"), &h.error, "args");
   // Files of the repository (device profiles) are named from its root.
   for (QString& arg : h.appArgs) arg.replace(QStringLiteral("${SOURCE_DIR}"), QStringLiteral(TESSERA_SOURCE_DIR));
+  if (o.contains("window")) {
+    const QJsonArray size = o.value("window").toArray();
+    h.window = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+    if (h.window.isEmpty()) h.error = QStringLiteral("\"window\" needs [WIDTH, HEIGHT]");
+    else h.appArgs << QStringLiteral("--window-size")
+                   << QStringLiteral("%1x%2").arg(h.window.width()).arg(h.window.height());
+  }
   h.expect = o.value("expect").toObject();
   return h;
 }
@@ -89,10 +96,10 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
         if (rule.contains("name") && name != rule.value("name").toString()) continue;
         if (rule.contains("nameContains") && !name.contains(rule.value("nameContains").toString())) continue;
         if (rule.contains("role") && item.value("role") != rule.value("role")) continue;
-        // A box a finger can reach: inside the 390 x 844 window, not empty.
+        // A box a finger can reach: inside the window, not empty.
         const int x = item.value("x").toInt(), y = item.value("y").toInt();
         const int w2 = item.value("w").toInt(), h = item.value("h").toInt();
-        if (w2 <= 0 || h <= 0 || x + w2 <= 0 || y + h <= 0 || x >= 390 || y >= 844) {
+        if (w2 <= 0 || h <= 0 || x + w2 <= 0 || y + h <= 0 || x >= header.window.width() || y >= header.window.height()) {
           missing << QStringLiteral("%1: \"%2\" has the box %3,%4 %5x%6")
                          .arg(it.key(), name)
                          .arg(x)

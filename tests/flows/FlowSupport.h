@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,11 +17,13 @@
 namespace flows {
 
 // The harness settings a flow file may carry when it is an object:
-// {"signIn": TEL, "devserver": [ARGS], "args": [ARGS], "expect": {...}, "steps": [...]}.
+// {"signIn": TEL, "devserver": [ARGS], "args": [ARGS], "window": [W, H], "expect": {...},
+//  "steps": [...]}.
 struct FlowHeader {
   QString signIn;             // --dev-signin TEL
   QStringList devserverArgs;  // e.g. ["--fault", "news=http:503"]
   QStringList appArgs;        // further tessera options
+  QSize window{390, 844};     // "window": [W, H] -> --window-size WxH
   // Dump file -> what it must hold: {"scene": S, "overlays": [...], "items": [
   //   {"name": N | "nameContains": T, "role": R, "atLeast": K}]}.
   QJsonObject expect;

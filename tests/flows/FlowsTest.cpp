@@ -46,6 +46,19 @@ QStringList flowLines(const QString& stderrText) {
   return out;
 }
 
+// With TESSERA_FLOW_SCREENSHOTS=DIR set, a run's screenshots are kept in
+// DIR/<flow name>/ for review (the working folder goes with the test).
+void keepScreenshots(const QString& flowName, const QString& workDir) {
+  const QString target = qEnvironmentVariable("TESSERA_FLOW_SCREENSHOTS");
+  if (target.isEmpty()) return;
+  const QDir out(QDir(target).filePath(flowName));
+  QDir().mkpath(out.path());
+  for (const QFileInfo& png : QDir(workDir).entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+    QFile::remove(out.filePath(png.fileName()));
+    QFile::copy(png.filePath(), out.filePath(png.fileName()));
+  }
+}
+
 // One test per flow file, "Flow.<file name>", so CTest runs them side by side.
 class FlowFile : public testing::Test {
  public:
@@ -71,6 +84,7 @@ void FlowFile::TestBody() {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   const FlowRun run = RunFlow(file, root.path());
+  keepScreenshots(QFileInfo(file).completeBaseName(), run.workDir);
   ASSERT_TRUE(run.finished) << "the flow did not end\n" << describe(run).toStdString();
   EXPECT_EQ(run.exitCode, 0) << describe(run).toStdString();
   EXPECT_TRUE(run.qmlWarnings.isEmpty()) << run.qmlWarnings.join('\n').toStdString();

@@ -69,7 +69,7 @@ TEST_F(DetailServices, ContactPickerWaitsForTheAddressBook) {
   bool searchable = false;
   std::function<void(const PickerEntry&)> choose;
   ScreenDetail::showPicker = [&](const QList<PickerEntry>& e, bool s,
-                                 std::function<void(const PickerEntry&)> c) {
+                                 std::function<void(const PickerEntry&)> c, std::function<void()>) {
     shown = e;
     searchable = s;
     choose = std::move(c);

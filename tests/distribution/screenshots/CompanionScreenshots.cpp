@@ -1,0 +1,215 @@
+// Renders the companion form and the drum-roll pickers offscreen and writes
+// PNGs: the form typed, the form filled from the contacts, the contacts
+// search picker, the companion picker of a single-admission ticket, and the
+// customer-data date and prefecture pickers, each at 390 x 844 and 320 x 568.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include "app/AppWiring.h"
+#include "core/PinoExtensions.h"
+#include "core/PopupStack.h"
+#include "core/ServerClock.h"
+#include "customer/ModalCustomerDat.h"
+#include "distribution/AddressBook.h"
+#include "distribution/DrumrollScreen.h"
+#include "distribution/DrumrollSearchScreen.h"
+#include "distribution/TicketDistribute.h"
+#include "entrance/EntranceScenes.h"
+#include "platform/DeviceProfile.h"
+#include "store/AppInfo.h"
+#include "support/SceneHarness.h"
+#include "tickets/ScreenDetail.h"
+#include "tickets/ScreenTop.h"
+#include "tickets/TicketScenes.h"
+
+namespace {
+
+const QString kMe = QStringLiteral("09012345678");
+
+const char* kContacts = R"([
+  {"displayName": "山田 花子", "givenName": "花子", "middleName": "", "familyName": "山田", "phoneNum": "+81 90-1111-2222"},
+  {"displayName": "佐藤 健", "givenName": "健", "middleName": "", "familyName": "佐藤", "phoneNum": "080-3333-4444"},
+  {"displayName": "高橋 美咲", "givenName": "美咲", "middleName": "", "familyName": "高橋", "phoneNum": "070 5555 6666"},
+  {"displayName": "田中 一郎", "givenName": "一郎", "middleName": "", "familyName": "田中", "phoneNum": "090-7777-8888"},
+  {"displayName": "事務所", "givenName": "", "middleName": "", "familyName": "", "phoneNum": "03-1234-5678"}
+])";
+
+APIRecords::TicketPtr reservation(int admissionType) {
+  auto t = std::make_shared<APIRecords::ResponseTicket>();
+  t->reservation_no = QStringLiteral("C1");
+  t->performance_type = QStringLiteral("0");
+  t->performance_day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+  t->performance_name = QStringLiteral("劇団テッセラ 第12回公演「青い鳥」");
+  t->place_name = QStringLiteral("東京ガーデンシアター");
+  t->open_time = QStringLiteral("17:00");
+  t->start_time = QStringLiteral("18:00");
+  t->admission_start_time = QStringLiteral("09:00");
+  t->admission_end_time = QStringLiteral("23:30");
+  t->reservation_user_tell = kMe;
+  t->reservation_user_name = QStringLiteral("山田 太郎");
+  t->admission_type = admissionType;
+  t->invitation_flag = 1;
+  t->seat_partition = QStringLiteral("1");
+  t->seat_type_name = QStringLiteral("S席");
+  t->ticket_type_name = QStringLiteral("一般");
+  t->gate = QStringLiteral("東ゲート 2番入口");
+  t->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
+  t->seat_no = QStringLiteral("34番");
+  for (const char* seat : {"35番", "36番"}) {
+    auto inv = std::make_shared<APIRecords::ResponseInvitation>();
+    inv->invitation_reservation_no = QStringLiteral("C1-") + QString::fromLatin1(seat).left(2);
+    inv->seat_type_name = t->seat_type_name;
+    inv->ticket_type_name = t->ticket_type_name;
+    inv->gate = t->gate;
+    inv->seat_area = t->seat_area;
+    inv->seat_no = QString::fromUtf8(seat);
+    t->invitation << inv;
+  }
+  for (auto [name, tel] : {std::pair{"友人 花子", "08011112222"}, std::pair{"同僚 次郎", "07033334444"}}) {
+    APIRecords::ResponseFellow f;
+    f.fellow_user_name = QString::fromUtf8(name);
+    f.fellow_user_tell = QString::fromLatin1(tel);
+    t->fellow << f;
+  }
+  return t;
+}
+
+enum class Shot { FormTyped, FormContacts, ContactsPicker, CompanionPicker, DatePicker, PrefecturePicker };
+
+struct Scenario {
+  const char* name;
+  Shot shot;
+};
+
+TicketPerson* firstCompanionRow(ScreenDetail* d) {
+  for (TicketPerson* p : d->people()->Tickets())
+    if (p->invitation()) return p;
+  return nullptr;
+}
+
+template <typename T>
+T* topPopup(SceneHarness& h) {
+  const auto& list = h.sc().popupStack->PopupScreens();
+  return list.isEmpty() ? nullptr : qobject_cast<T*>(list.last().popup.data());
+}
+
+bool shoot(const Scenario& s, QSize size, const QString& outDir) {
+  QTemporaryDir data;
+  AppInfo::Unload();
+  AddressBook::ResetForTest();
+  AppInfo::SetDataDir(data.filePath(QStringLiteral("files")));
+  auto& info = AppInfo::instance();
+  info.LoginTel = kMe;
+  info.SessionId = QStringLiteral("demo");
+  info.IsDisplayedDetailHint = true;
+  const bool single = s.shot == Shot::CompanionPicker;
+  auto t = reservation(single ? 1 : 2);
+  info.AvailableTickets = {t};
+  ScreenTop::ResetStaticVar();
+  ScreenTop::AppAtStart = false;
+
+  DeviceProfile profile;
+  profile.contacts = QJsonDocument::fromJson(kContacts).array();
+  SceneHarness::Options options;
+  options.withWindow = true;
+  options.recordingScreens = false;
+  options.sessionId = QStringLiteral("demo");
+  options.profile = profile;
+  SceneHarness h(options);
+  h.plugin().contactsJson = QString::fromUtf8(kContacts);
+  AppWiring::Wire(h.sc(), profile);
+  h.sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
+  h.sc().ops.FetchErrorMessages = {};
+  if (!h.window()) return false;
+  h.window()->resize(size);
+  QCoreApplication::processEvents();
+  h.sc().serverClock->SetServerTime(PinoExtensions::ToServerPattern(h.clock().now()));
+  h.Start();
+  h.Step(100);
+
+  if (s.shot == Shot::DatePicker || s.shot == Shot::PrefecturePicker) {
+    auto* modal = new ModalCustomerDat(h.sc().popupStack);
+    modal->Show(ModalCustomerDat::Step::Input);
+    h.Step(600);
+    (s.shot == Shot::DatePicker ? modal->yearPicker() : modal->prefecturePicker())->OnTapped();
+  } else {
+    info.CurrentTicket = t;
+    h.sc().ChangeScene(MarouScene::Detail, false, true, true);
+    h.Transition();
+    h.Step(500);
+    auto* detail = qobject_cast<ScreenDetail*>(h.sc().SceneCurrentRT()->screen());
+    TicketPerson* row = detail ? firstCompanionRow(detail) : nullptr;
+    auto* cell = row ? qobject_cast<TicketItemDistribute*>(row->ticketItem) : nullptr;
+    if (!cell) return false;
+    cell->TapSpecifyOpen();
+    h.Step(300);
+    auto* form = qobject_cast<TicketDistribute*>(row->DistributeItem);
+    if (!form) return false;
+    if (s.shot == Shot::FormTyped) {
+      form->TapName();
+      form->NameTextChanged(QStringLiteral("山田 花子"));
+      form->KeyboardClosed();
+      // The number's keyboard stays open: the row is kept at the top.
+      form->TapPhoneNum();
+      form->TelTextChanged(QStringLiteral("090-1111-2222"));
+    } else if (s.shot == Shot::FormContacts || s.shot == Shot::ContactsPicker) {
+      form->ShowPhoneListSelector();
+      h.Step(100);
+      auto* picker = topPopup<DrumrollSearchScreen>(h);
+      if (!picker) {
+        qWarning("no contacts picker");
+        return false;
+      }
+      if (s.shot == Shot::FormContacts) {
+        h.Step(400);
+        picker->scroll()->TapRow(1);
+        h.Step(400);
+        picker->Decide();
+        h.Step(300);
+        // Shown as the holder sees it after tapping the name: at the top.
+        detail->StartMoveTicketToScrollTop(row, form);
+      } else {
+        picker->SetSearchText(QStringLiteral("田"));
+        picker->BtnSearch();
+      }
+    }
+  }
+  h.Step(1500);
+  const QImage image = h.window()->grabWindow();
+  const QString file = QDir(outDir).filePath(QStringLiteral("companion-%1-%2x%3.png")
+                                                 .arg(QString::fromLatin1(s.name))
+                                                 .arg(size.width())
+                                                 .arg(size.height()));
+  const bool ok = image.save(file);
+  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+  AppInfo::Unload();
+  AddressBook::ResetForTest();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication app(argc, argv);
+  AddTicketScenes();
+  AddEntranceScenes();
+  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
+  QDir().mkpath(outDir);
+  const Scenario scenarios[] = {{"form-typed", Shot::FormTyped},
+                                {"form-contacts", Shot::FormContacts},
+                                {"contacts-picker", Shot::ContactsPicker},
+                                {"companion-picker", Shot::CompanionPicker},
+                                {"date-picker", Shot::DatePicker},
+                                {"prefecture-picker", Shot::PrefecturePicker}};
+  bool ok = true;
+  for (const Scenario& s : scenarios)
+    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+  return ok ? 0 : 1;
+}
