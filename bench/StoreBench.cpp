@@ -5,10 +5,10 @@
 
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
+#include <chrono>
 
+#include "SaveFloor.h"
 #include "store/AppInfo.h"
-#include "store/StoreFiles.h"
 
 namespace {
 
@@ -73,11 +73,22 @@ struct BenchStore {
   ~BenchStore() { AppInfo::Unload(); }
 };
 
+// A whole save until it is on disk: serialised on this thread, then
+// encrypted, written and flushed on the writer thread. main_thread_ms is the
+// part this (the main) thread spends in Save().
 void BM_Save(benchmark::State& state) {
   BenchStore store(int(state.range(0)));
   AppInfo& info = AppInfo::instance();
-  for (auto _ : state) info.Save();
+  AppInfo::FlushSaves();
+  std::chrono::nanoseconds mainThread{0};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    info.Save();
+    mainThread += std::chrono::steady_clock::now() - start;
+    AppInfo::FlushSaves();
+  }
   state.counters["plaintext_bytes"] = double(info.ToJsonText().size());
+  state.counters["main_thread_ms"] = double(mainThread.count()) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_Save)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -99,27 +110,9 @@ BENCHMARK(BM_Load)->Arg(1000)->Unit(benchmark::kMillisecond);
 // the same atomic write, without any JSON.
 void BM_SaveFloor(benchmark::State& state) {
   BenchStore store(int(state.range(0)));
-  const QByteArray plain = AppInfo::instance().ToJsonText();
-  const QString path = AppInfo::Files().DataPath();
-  unsigned char key[32] = {1};
-  unsigned char iv[16] = {2};
-  QByteArray cipher(plain.size() + 16, '\0');
-  QByteArray text;
-  for (auto _ : state) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
-    int tail = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv);
-    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
-                      reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
-    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + len, &tail);
-    EVP_CIPHER_CTX_free(ctx);
-    text.resize(4 * ((len + tail + 2) / 3));
-    text.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                reinterpret_cast<const unsigned char*>(cipher.constData()), len + tail));
-    StoreFiles::WriteAtomically(path, text);
-  }
-  state.counters["plaintext_bytes"] = double(plain.size());
+  SaveFloor floor(AppInfo::instance().ToJsonText(), AppInfo::Files().DataPath());
+  for (auto _ : state) floor.once();
+  state.counters["plaintext_bytes"] = double(floor.plain.size());
 }
 BENCHMARK(BM_SaveFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,18 @@
-// The tear swipe on the main thread: from the counted swipe to the state on
-// disk and the request handed to the network, for a reservation of N seats
-// (against the floor: the save alone of the same state), and one frame of
-// the tear animation.
+// The tear swipe: from the counted swipe to the state on disk and the
+// request handed to the network, for a reservation of N seats, against the
+// floor of the one durable write any entry must make (the same state's bytes
+// encrypted, Base64'd and written atomically); and one frame of the tear
+// animation.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <ctime>
+
+#include "SaveFloor.h"
 
 #include "core/TimeSource.h"
 #include "entrance/EntryAdmission.h"
@@ -36,14 +43,16 @@ struct TearState {
       t->off_line = 1;
       for (int j = 0; j < (i == 0 ? n - 1 : 3); ++j) {
         auto inv = std::make_shared<Wire::ResponseInvitation>();
-        inv->invitation_reservation_no = t->reservation_no + QStringLiteral("%1").arg(j + 2, 3, 10, QLatin1Char('0'));
+        inv->invitation_reservation_no =
+            t->reservation_no + QStringLiteral("%1").arg(j + 2, 3, 10, QLatin1Char('0'));
         t->invitation << inv;
       }
       info.AvailableTickets << t;
     }
     ticket = info.AvailableTickets.first();
     rows << AppInfo::EntrancePerson{ticket, nullptr, ticket->reservation_no};
-    for (const auto& inv : ticket->invitation) rows << AppInfo::EntrancePerson{ticket, inv, inv->invitation_reservation_no};
+    for (const auto& inv : ticket->invitation)
+      rows << AppInfo::EntrancePerson{ticket, inv, inv->invitation_reservation_no};
     info.Save();
     // Nothing listens there: requests are handed over and fail later.
     API::RunSettings settings;
@@ -67,26 +76,49 @@ struct TearState {
   }
 };
 
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The time is the wall time from the swipe to the request handed over (the
+// save on disk in between); main_thread_ms is what this thread spent of it
+// (marks, queue, serialising, and sending once the save is on disk).
 void BM_TearToReported(benchmark::State& state) {
   TearState s(int(state.range(0)));
+  bool sent = false;
+  const auto connection =
+      QObject::connect(&EntryAdmission::instance(), &EntryAdmission::requestSent, [&sent] { sent = true; });
+  AppInfo::FlushSaves();
+  double mainThreadMs = 0;
+  QEventLoop loop;
   for (auto _ : state) {
     SwipeValues v;
     v.rows = s.rows;
     v.offlineCapable = true;
     v.completionTime = QStringLiteral("2026/12/24 18:00:00");
+    sent = false;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = threadCpuMs();
     benchmark::DoNotOptimize(EntryAdmission::instance().Admit(v));
-    state.PauseTiming();
+    while (!sent) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    mainThreadMs += threadCpuMs() - cpu;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     s.reset();
+    AppInfo::FlushSaves();
     QCoreApplication::processEvents();
-    state.ResumeTiming();
   }
+  state.counters["main_thread_ms"] = mainThreadMs / double(state.iterations());
+  QObject::disconnect(connection);
 }
-BENCHMARK(BM_TearToReported)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TearToReported)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The floor: the one save of the same state that any entry must make.
+// The floor: the one durable write of the same state that any entry must make.
 void BM_TearToReportedFloor(benchmark::State& state) {
   TearState s(int(state.range(0)));
-  for (auto _ : state) AppInfo::instance().Save();
+  SaveFloor floor(AppInfo::instance().ToJsonText(), AppInfo::Files().DataPath());
+  for (auto _ : state) floor.once();
 }
 BENCHMARK(BM_TearToReportedFloor)->Arg(8)->Unit(benchmark::kMillisecond);
 
@@ -112,7 +144,8 @@ void BM_TearFrame(benchmark::State& state) {
       clock.advance(250, 16);
       state.ResumeTiming();
     }
-    state.counters["frames"] = benchmark::Counter(30.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames"] =
+        benchmark::Counter(30.0 * double(state.iterations()), benchmark::Counter::kIsRate);
   }
   TimeSource::install(nullptr);
 }

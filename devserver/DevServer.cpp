@@ -65,7 +65,8 @@ bool DevFault::Parse(const QString& given, DevFault* fault, QString* error) {
     *fault = {Kind::Status, value};
   } else {
     if (error)
-      *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, lost, status:N)").arg(text);
+      *error =
+          QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, lost, status:N)").arg(text);
     return false;
   }
   fault->times = times;
@@ -133,6 +134,10 @@ bool DevServer::Start(QString* error) {
   });
   // Idle keep-alive connections must not hold a stop back for long.
   server_->set_keep_alive_timeout(1);
+  // An answer goes out as soon as it is written: with Nagle's algorithm the
+  // body waits for the acknowledgement of the headers, which the client
+  // delays, so every answer took some 40 ms more on loopback.
+  server_->set_tcp_nodelay(true);
   const std::string host = options_.bindHost.toStdString();
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(host);
@@ -188,8 +193,16 @@ bool DevServer::SetFault(const QString& action, const QString& kind, QString* er
 }
 
 void DevServer::ClearFaults() {
-  std::lock_guard lock(mutex_);
-  faults_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+  }
+  // The network is back: requests a delay still holds go on now.
+  {
+    std::lock_guard lock(stopMutex_);
+    ++delayEpoch_;
+  }
+  stopCv_.notify_all();
 }
 
 std::vector<DevRecordedRequest> DevServer::Requests() const {
@@ -257,8 +270,11 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
     case DevFault::Kind::Lost:  // handled after the action ran
       return false;
     case DevFault::Kind::Delay: {
+      // Held until the delay is over, the server stops or the faults are cleared.
       std::unique_lock lock(stopMutex_);
-      stopCv_.wait_for(lock, std::chrono::milliseconds(fault.value), [this] { return stopping_; });
+      const quint64 epoch = delayEpoch_;
+      stopCv_.wait_for(lock, std::chrono::milliseconds(fault.value),
+                       [this, epoch] { return stopping_ || delayEpoch_ != epoch; });
       return false;
     }
     case DevFault::Kind::Http:
@@ -412,7 +428,8 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(true, QStringLiteral("verification limit set"));
   } else if (what == QLatin1String("session")) {
     const QString tel = param("tel");
-    reply(!tel.isEmpty(), tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel, param("aid")));
+    reply(!tel.isEmpty(),
+          tel.isEmpty() ? QStringLiteral("tel wanted") : service_->IssueSession(tel, param("aid")));
   } else if (what == QLatin1String("sample")) {
     service_->SeedSample(QDateTime::currentDateTime());
     reply(true, QStringLiteral("sample data seeded"));
@@ -421,7 +438,8 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     // version of a performance date; image?broken=1 sends wrong digests.
     if (!param("broken").isEmpty()) {
       service_->SetCompletionImageDigestBroken(param("broken") != QLatin1String("0"));
-      reply(true, QStringLiteral("image digest %1").arg(param("broken") != QLatin1String("0") ? "broken" : "correct"));
+      reply(true, QStringLiteral("image digest %1")
+                      .arg(param("broken") != QLatin1String("0") ? "broken" : "correct"));
     } else {
       const int n = service_->SetCompletionImageVersion(param("performance").toInt(), param("detail").toInt(),
                                                         param("version"));

@@ -75,6 +75,7 @@ class DevServer {
 
   // kind empty or "none" clears the action's fault.
   bool SetFault(const QString& action, const QString& kind, QString* error = nullptr);
+  // Also lets go of the requests a delay holds (they are then served).
   void ClearFaults();
 
   std::vector<DevRecordedRequest> Requests() const;
@@ -117,4 +118,5 @@ class DevServer {
   std::mutex stopMutex_;
   std::condition_variable stopCv_;
   bool stopping_ = false;
+  quint64 delayEpoch_ = 0;  // moved on by ClearFaults
 };

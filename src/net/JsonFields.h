@@ -58,6 +58,13 @@ class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
   // The same bytes as String() of the text's QString::toUtf8(): the same
   // escapes, and a surrogate without its other half becomes '?'.
   bool Utf16String(const char16_t* text, size_t length);
+  // A key given with its quotes ("name"), copied as it stands: the keys of
+  // the field tables need no escapes.
+  bool QuotedKey(const std::string& quoted) {
+    Prefix(rapidjson::kStringType);
+    std::memcpy(os_->Push(quoted.size()), quoted.data(), quoted.size());
+    return EndValue(true);
+  }
 };
 
 // Where a tolerated reading problem goes. The default writes the line to the
@@ -146,6 +153,8 @@ class Table {
       : name_(name), fields_(std::move(fields)), afterRead_(afterRead), readRoot_(&ReadRoot) {
     index_.reserve(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].key, i);
+    quotedKeys_.reserve(fields_.size());
+    for (const auto& field : fields_) quotedKeys_.push_back('"' + std::string(field.key) + '"');
   }
 
   std::string_view name() const { return name_; }
@@ -168,9 +177,9 @@ class Table {
 
   void write(const R& record, Writer& writer) const {
     writer.StartObject();
-    for (const auto& field : fields_) {
-      writer.Key(field.key.data(), static_cast<rapidjson::SizeType>(field.key.size()));
-      field.write(record, writer);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      writer.QuotedKey(quotedKeys_[i]);
+      fields_[i].write(record, writer);
     }
     writer.EndObject();
   }
@@ -179,6 +188,7 @@ class Table {
   std::string_view name_;
   std::vector<Field<R>> fields_;
   std::unordered_map<std::string_view, size_t> index_;
+  std::vector<std::string> quotedKeys_;  // the keys as written, in table order
   AfterRead afterRead_;
   RootReader readRoot_;
   static Got ReadRoot(void* record, ObjectCursor& object, TextPool* texts);
@@ -252,7 +262,9 @@ struct ListKeep {
   static bool keep(const T&) { return true; }
 };
 template <class R>
-  requires requires(const R& r) { R::KeepInList(r); }
+requires requires(const R& r) {
+  R::KeepInList(r);
+}
 struct ListKeep<R> {
   static bool keep(const R& r) { return R::KeepInList(r); }
 };

@@ -1,5 +1,7 @@
 #include "net/JsonFields.h"
 
+#include <cstdint>
+
 namespace Json {
 namespace {
 
@@ -16,6 +18,16 @@ constexpr char kEscape[128] = {
     0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,    //
 };
 constexpr char kHex[] = "0123456789ABCDEF";
+
+// Four units, all printable ASCII that needs no escape ('"' and '\\' do).
+bool plainAscii4(std::uint64_t units) {
+  constexpr std::uint64_t ones = 0x0001000100010001ull;
+  constexpr std::uint64_t highs = 0x8000800080008000ull;
+  if (units & 0xFF80FF80FF80FF80ull) return false;  // a unit of 0x80 or more
+  if ((units - 0x20 * ones) & highs) return false;  // a control unit
+  auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+  return !hasZero(units ^ (ones * '"')) && !hasZero(units ^ (ones * '\\'));
+}
 
 bool isHigh(char16_t c) {
   return (c & 0xFC00) == 0xD800;
@@ -36,6 +48,19 @@ bool Writer::Utf16String(const char16_t* text, size_t length) {
   *out++ = '"';
   const char16_t* const end = text + length;
   for (const char16_t* p = text; p < end; ++p) {
+    // Runs of plain ASCII (numbers, dates, codes) four units at a time.
+    while (end - p >= 4) {
+      std::uint64_t units;
+      std::memcpy(&units, p, sizeof units);
+      if (!plainAscii4(units)) break;
+      out[0] = char(units);
+      out[1] = char(units >> 16);
+      out[2] = char(units >> 32);
+      out[3] = char(units >> 48);
+      out += 4;
+      p += 4;
+    }
+    if (p == end) break;
     const char16_t c = *p;
     if (c < 0x80) {
       const char escape = kEscape[c];

@@ -128,7 +128,11 @@ QString AppInfo::DataDir() {
 }
 
 void AppInfo::Unload() {
-  // What was saved reaches the disk before the files are let go.
+  // What was saved reaches the disk before the files are let go; a
+  // completion that saves again is written too.
+  if (StateWriter* writer = process().writer.get()) do {
+      writer->Flush();
+    } while (writer->Finished() != writer->LastSubmitted());
   process().writer.reset();
   process().instance.reset();
   process().files.reset();

@@ -71,11 +71,11 @@ TEST(JsonTextWriter, RandomUnitsInRecordsWriteTheSameBytes) {
   const char16_t edges[] = {0x00,   0x1F,   0x20,   u'"',   u'\\',  0x7F,   0x80,   0x7FF, 0x800,
                             0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF, u'公', u'a'};
   QRandomGenerator random(1234);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 500; ++round) {
     QStringList texts;
     for (int t = 0; t < 5; ++t) {
       QString s;
-      const int length = int(random.bounded(12));
+      const int length = int(random.bounded(40));
       for (int i = 0; i < length; ++i)
         s.append(QChar(random.bounded(2) ? edges[random.bounded(int(std::size(edges)))]
                                          : char16_t(random.bounded(0x10000))));
@@ -83,5 +83,21 @@ TEST(JsonTextWriter, RandomUnitsInRecordsWriteTheSameBytes) {
     }
     const auto [direct, viaUtf8] = writeBothWays(texts);
     ASSERT_EQ(direct, viaUtf8) << "round " << round;
+  }
+}
+
+TEST(JsonTextWriter, ASpecialUnitAnywhereInARunOfAsciiWritesTheSameBytes) {
+  // Plain ASCII is written several units at a time: a unit that needs an
+  // escape or more than one byte must be found at every offset of a run.
+  const char16_t specials[] = {u'"', u'\\', 0x00, 0x1F, u'\n', 0x7F, 0x80, 0x7FF, 0xD83C, 0xDFAB, u'公'};
+  for (int length = 1; length <= 13; ++length) {
+    for (int at = 0; at < length; ++at) {
+      for (char16_t special : specials) {
+        QString text = QStringLiteral("0123456789abc").left(length);
+        text[at] = QChar(special);
+        const auto [direct, viaUtf8] = writeBothWays({text});
+        ASSERT_EQ(direct, viaUtf8) << "length " << length << ", unit " << int(special) << " at " << at;
+      }
+    }
   }
 }
