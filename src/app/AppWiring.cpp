@@ -7,6 +7,7 @@
 
 #include "app/ApiWiring.h"
 #include "app/LoginWiring.h"
+#include "app/NoticesWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "distribution/DistributionTypes.h"
@@ -45,6 +46,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  NoticesWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

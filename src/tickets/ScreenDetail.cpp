@@ -62,6 +62,7 @@ QString TicketPeopleDetail::resaleTitle() {
 
 void TicketPeopleDetail::ResaleTap() {
   debugLog(QStringLiteral("Tap ResaleButton"));
+  TopCalls::ResaleOpen();
 }
 
 // ------------------------------------------------------------------ screen

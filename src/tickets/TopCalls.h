@@ -70,6 +70,8 @@ bool ResalePeriodEnablility(const Ticket& ticket);
 bool ResaleEnablilityStart(const Ticket& ticket);
 void AddResalePopupScreen(const TicketPtr& ticket, qsizetype periodIndex, PinoEnums::ResalePopupType type,
                           std::function<void()> answered);
+// Signs in to the resale web site and opens it.
+void ResaleOpen();
 
 // ---- Platform and diagnostics
 void ShowMessageAppLinksPermission();
