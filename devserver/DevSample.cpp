@@ -203,8 +203,8 @@ void DevService::SeedSample(const QDateTime& now) {
               2, 0, 1, now)};
     add(t);
   }
-  // Later today: batch admission, the applicant enters for everyone; the
-  // customer data are required.
+  // Later today: batch admission, the applicant enters for everyone. (The
+  // customer data and the distribution prompt are the notices holder's.)
   {
     QJsonObject t = baseTicket();
     t["performance_id"] = 102;
@@ -220,7 +220,6 @@ void DevService::SeedSample(const QDateTime& now) {
     t["image_last_update"] = ServerPattern(today.addDays(-1));
     t["admission_type"] = 2;
     t["invitation_flag"] = 1;
-    t["user_info_flag"] = 1;
     t["child_admission"] = "1";
     t["seat_area"] = "2階 C列";
     t["seat_no"] = "5番";
@@ -473,6 +472,25 @@ void DevService::SeedSample(const QDateTime& now) {
                                                {"announce_end_time", ServerPattern(now.addDays(6))}}};
     add(t);
   }
+  // Customer data required and two companion seats handed to nobody: the
+  // distribution prompt shows at start-up.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 204;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 同行者登録公演";
+    t["place_name"] = "有明アリーナ";
+    t["performance_day"] = day(now.addDays(14));
+    t["open_time"] = "17:30";
+    t["start_time"] = "18:30";
+    t["reservation_no"] = "S2004";
+    t["reservation_user_tell"] = kNoticeTel;
+    t["reservation_user_name"] = "告知 四郎";
+    t["invitation_flag"] = 1;
+    t["user_info_flag"] = 1;
+    t["invitation"] = QJsonArray{invitation("S2004002", "2番"), invitation("S2004003", "3番")};
+    add(t);
+  }
   state_.news = QJsonArray{
       QJsonObject{{"id", 1},
                   {"title", "アプリを更新しました"},
@@ -493,6 +511,7 @@ void DevService::SeedSample(const QDateTime& now) {
   if (!state_.externalApps.contains(QStringLiteral("ART01"))) state_.externalApps << QStringLiteral("ART01");
   user(QString::fromLatin1(kDemoTel));
   user(QString::fromLatin1(kFriendTel));
+  user(QString::fromLatin1(kNoticeTel));
   saveLocked();
   say(QStringLiteral("sample data seeded for %1 and %2")
           .arg(QLatin1String(kDemoTel), QLatin1String(kFriendTel)));

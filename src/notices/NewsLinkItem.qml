@@ -8,7 +8,8 @@ RoundedRect {
     objectName: "NewsLink"
     property string title
     signal tapped()
-    height: Math.max(96, label.implicitHeight + 40)
+    // At least 44 px high on a 320 px wide phone.
+    height: Math.max(104, label.implicitHeight + 40)
     radius: 16
     color: area.pressed ? "#DAECF8" : "#FFFFFF"
     border.color: "#0074BE"
@@ -32,6 +33,7 @@ RoundedRect {
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: "›"
         font.pixelSize: 44
         color: "#0074BE"

@@ -10,6 +10,8 @@ Item {
     width: 750
     height: 1334
     opacity: root.dialog.opacity
+    // While it fades out, taps reach what lies below.
+    enabled: !root.dialog.closing
 
     DimBackground { onTapped: root.dialog.BackgroundTapped() }
 

@@ -71,7 +71,14 @@ class PopupWindows : public ::testing::Test {
     ASSERT_NE(visible(), nullptr);
     visible()->PrimaryTapped();
     s_.Step(100);
+    ++confirmed_;
   }
+  // Every confirmation sent has had its (failed) answer: none lands in the next test's store.
+  void TearDown() override {
+    EXPECT_TRUE(nettest::RunUntil(
+        [this] { return AppInfo::instance().PopupConfirmOfflineDats.size() >= confirmed_; }));
+  }
+  qsizetype confirmed_ = 0;
   void close() {
     ASSERT_NE(visible(), nullptr);
     visible()->CloseTapped();
@@ -196,14 +203,19 @@ TEST_F(PopupWindows, ConfirmationWithoutAnAnswerWaitsOfflineOnceAndStillCounts) 
   confirm();
   auto& queue = AppInfo::instance().PopupConfirmOfflineDats;
   ASSERT_TRUE(nettest::RunUntil([&] { return queue.size() == 2; }));
-  EXPECT_EQ(queue[0].reservation_no, QStringLiteral("R1"));
-  EXPECT_EQ(queue[0].popup_id, QStringLiteral("U"));
-  EXPECT_EQ(queue[0].session_id, QStringLiteral("sid-test"));
-  EXPECT_EQ(queue[1].popup_id, QStringLiteral("O"));
+  // The two requests were out at once; their failures may come in either order.
+  QStringList ids;
+  for (const auto& q : queue) {
+    EXPECT_EQ(q.reservation_no, QStringLiteral("R1"));
+    EXPECT_EQ(q.session_id, QStringLiteral("sid-test"));
+    ids << q.popup_id;
+  }
+  ids.sort();
+  EXPECT_EQ(ids, QStringList({QStringLiteral("O"), QStringLiteral("U")}));
   EXPECT_TRUE(t->popup[0].IsChecked);
-  // The same confirmation again (a second device window of the same popup) is not queued twice.
-  PerformancePopups::SendConfirmation(QStringLiteral("R1"), QStringLiteral("U"));
-  nettest::RunUntil([] { return false; }, 300);
+  // The same confirmation again is not queued twice: it goes out once.
+  AppInfo::instance().AddPopupConfirmOfflineDats(QStringLiteral("sid-test"), QStringLiteral("R1"),
+                                                 QStringLiteral("U"));
   EXPECT_EQ(queue.size(), 2);
 }
 
