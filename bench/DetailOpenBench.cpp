@@ -20,11 +20,11 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketPeople.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ class DetailBench {
  public:
   explicit DetailBench(int n, const QUrl& detailLayout = {}) : clock_(QDateTime::currentDateTime()) {
     TimeSource::install(&clock_);
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();

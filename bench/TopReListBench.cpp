@@ -20,10 +20,10 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ class TopBench {
  public:
   explicit TopBench(int n) : clock_(QDateTime::currentDateTime()) {
     TimeSource::install(&clock_);
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AddEntranceScenes();
+    AddTicketScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
     AppInfo::instance().LoginTel = kMe;

@@ -6,31 +6,27 @@
 #include <QQuickWindow>
 
 #include "app/ApiWiring.h"
+#include "app/DistributionWiring.h"
 #include "app/LoginWiring.h"
 #include "app/NoticesWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
-#include "distribution/DistributionTypes.h"
 #include "login/LoginTypes.h"
 #include "core/ScreenController.h"
-#include "customer/CustomerTypes.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/SafeAreaPlatform.h"
 
 namespace AppWiring {
 
 void RegisterScreens() {
-  RegisterCustomerTypes();
-  RegisterEntranceTypes();
-  RegisterTicketTypes();  // the Top and Used scenes
-  RegisterLoginTypes();
-  RegisterDistributionTypes();
+  AddEntranceScenes();
+  AddTicketScenes();  // the Top and Used scenes
 }
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {
@@ -46,6 +42,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  DistributionWiring::Install(sc);
   NoticesWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);

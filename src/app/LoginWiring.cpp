@@ -5,7 +5,6 @@
 
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "distribution/DistributionTypes.h"
 #include "distribution/DrumrollScreen.h"
 #include "login/LoginHooks.h"
 #include "login/LoginTypes.h"
@@ -21,8 +20,6 @@
 namespace LoginWiring {
 
 void Install(ScreenController& sc) {
-  RegisterLoginTypes();
-  RegisterDistributionTypes();
   for (const auto& [scene, layout] : LoginSceneLayouts()) sc.ReplaceSceneTemplate(scene, {layout, {}});
 
   LoginHooks::markPrevLogin = [] { ScreenTop::IsPrevLogin = true; };

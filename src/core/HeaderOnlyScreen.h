@@ -5,11 +5,13 @@
 // holder.
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/SceneHooks.h"
 
 class HeaderOnlyScreen : public QQuickItem, public SceneHooks {
   Q_OBJECT
+  QML_ELEMENT
   // Where the header starts: below the status bar (layout units).
   Q_PROPERTY(double headerTop READ headerTop NOTIFY headerTopChanged)
  public:

@@ -1,12 +1,9 @@
 #include "core/JaLineBreaks.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMetaProperty>
-#include <QQmlEngine>
 
-#include "core/HeaderOnlyScreen.h"
 #include "core/JaPhraseBreak.h"
 
 void JaLineBreaks::setLabel(QObject* label) {
@@ -45,13 +42,3 @@ void JaLineBreaks::remark() {
           : JaPhraseBreak::instance().Mark(shown);
   if (marked != shown) label_->setProperty("text", marked);
 }
-
-void RegisterTextTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  qmlRegisterType<JaLineBreaks>("Tessera.Text", 1, 0, "JaLineBreaks");
-  qmlRegisterType<HeaderOnlyScreen>("Tessera.Core", 1, 0, "HeaderOnlyScreen");
-}
-
-Q_COREAPP_STARTUP_FUNCTION(RegisterTextTypes)

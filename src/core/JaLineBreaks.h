@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class JaLineBreaks : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QObject* label READ label WRITE setLabel NOTIFY labelChanged)
   Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
  public:
@@ -32,8 +34,3 @@ class JaLineBreaks : public QObject {
   QList<QMetaObject::Connection> watch_;
   QString plain_;
 };
-
-// Registers the core's QML types: "Tessera.Text" (JaLineBreaks) and
-// "Tessera.Core" (HeaderOnlyScreen). Idempotent; also runs when the
-// application object is made.
-void RegisterTextTypes();

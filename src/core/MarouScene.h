@@ -3,9 +3,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace MarouScenes {
 Q_NAMESPACE
+// Layouts read the scenes by name: B.MarouScene.Top.
+QML_NAMED_ELEMENT(MarouScene)
 
 enum class MarouScene : qint32 {
   main = 0,  // no scene yet

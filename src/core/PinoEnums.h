@@ -6,9 +6,11 @@
 #include <QMetaEnum>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace PinoEnums {
 Q_NAMESPACE
+QML_ELEMENT  // B.PinoEnums.<Value>
 
 enum class Lang : qint32 { ja = 0, en = 1 };
 Q_ENUM_NS(Lang)

@@ -5,13 +5,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-#include "core/JaLineBreaks.h"
 #include "core/ModalScreen.h"
 #include "core/PopupStack.h"
 
 PopupLayers::PopupLayers(PopupStack* stack, LayerLookup layer)
     : QObject(stack), stack_(stack), layer_(std::move(layer)) {
-  RegisterTextTypes();  // the dialog templates use the Japanese label
   connect(stack, &PopupStack::overlaysChanged, this, &PopupLayers::Sync);
   connect(stack, &PopupStack::loadingChanged, this, &PopupLayers::Sync);
   connect(stack, &PopupStack::shortMessageChanged, this, &PopupLayers::Sync);

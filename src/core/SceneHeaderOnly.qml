@@ -1,7 +1,7 @@
 // The layout of a scene whose screen is not built yet: its header below the
 // status bar, with the scene's title and a control back to the previous scene.
 import QtQuick
-import Tessera.Core as C
+import Tessera.Behaviour as C
 
 C.HeaderOnlyScreen {
     id: screenRoot

@@ -10,7 +10,6 @@
 
 #include "BuildSettings.h"
 #include "core/Constants.h"
-#include "core/JaLineBreaks.h"
 #include "core/LanguageContoller.h"
 #include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
@@ -69,7 +68,6 @@ const std::map<MarouScene, SceneTemplate>& SceneTable::GetTable() {
 // ---- Construction and activation
 
 ScreenController::ScreenController(QObject* parent) : QObject(parent) {
-  RegisterTextTypes();  // every label of the scenes and dialogs breaks Japanese between phrases
   reloadTime = TimeSource::instance().runningMs() + qint64(10) * 365 * 24 * 3600 * 1000;
   HistoryStack.clear();
   SceneChanging = false;
@@ -451,6 +449,18 @@ void ScreenController::NavigatinBarBack(bool /*isTween*/) {
     return;
   }
   BindingAndroidIos::ShowAndroidHome();
+}
+
+void ScreenController::ShowAllocationScreen(AllocationType type, const QString& registerName,
+                                            const QString& registerTel, const APIRecords::TicketPtr& ticket,
+                                            const APIRecords::InvitationPtr& invitation,
+                                            const std::optional<APIRecords::ResponseFellow>& fellow,
+                                            APIRecords::ResponseInvitation::EInvitationStatus invStatus) {
+  if (!ops.ShowAllocationScreen) {
+    Log(QStringLiteral("AllocationScreen: not available"));
+    return;
+  }
+  ops.ShowAllocationScreen(type, registerName, registerTel, ticket, invitation, fellow, invStatus);
 }
 
 void ScreenController::ChangeSceneByMenu(MarouScene scene) {

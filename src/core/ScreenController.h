@@ -22,9 +22,11 @@
 #include <map>
 #include <memory>
 
+#include "core/AllocationType.h"
 #include "core/MarouScene.h"
 #include "core/PinoEnums.h"
 #include "core/ScenePanel.h"
+#include "net/APIRecords.h"
 
 class QQmlComponent;
 class QQmlEngine;
@@ -141,6 +143,12 @@ struct ScreenControllerOps {
   std::function<void()> ShowCustomerDatModal;
   std::function<void()> ShowContactAgreementScreen;
   std::function<void()> Quit;
+  // ---- Ticket distribution: the allocation popup (filled by its wiring).
+  std::function<void(AllocationType type, const QString& registerName, const QString& registerTel,
+                     const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                     const std::optional<APIRecords::ResponseFellow>& fellow,
+                     APIRecords::ResponseInvitation::EInvitationStatus invStatus)>
+      ShowAllocationScreen;
 };
 
 class ScreenController : public QObject {
@@ -215,6 +223,11 @@ class ScreenController : public QObject {
   void BackScene(bool isTween);
   void NavigatinBarBack(bool isTween);
   void ChangeSceneByMenu(MarouScene scene);
+  // Opens the allocation popup for one seat (through `ops`; nothing without it).
+  void ShowAllocationScreen(AllocationType type, const QString& registerName, const QString& registerTel,
+                            const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
+                            const std::optional<APIRecords::ResponseFellow>& fellow,
+                            APIRecords::ResponseInvitation::EInvitationStatus invStatus);
   void ChangeSceneLaunchApp();
   // Completes a running slide or drag release at once (its end work included),
   // so navigation the system starts is never dropped or half done.

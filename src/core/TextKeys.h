@@ -17,6 +17,7 @@
   X(AccidentModeDuring) \
   X(AccidentPlaceholder) \
   X(AccidentTitle) \
+  X(AllocationBtnAssignCancel) \
   X(AllocationBtnCancel) \
   X(AllocationBtnDistribute) \
   X(AllocationBtnReceive) \

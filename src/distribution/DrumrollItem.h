@@ -4,9 +4,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class DrumrollItem : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by a picker")
   Q_PROPERTY(QString labelText READ labelText CONSTANT)
   Q_PROPERTY(int index READ index CONSTANT)
   Q_PROPERTY(bool selected READ selected NOTIFY stateChanged)

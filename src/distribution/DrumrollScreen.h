@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -17,6 +18,8 @@
 
 class DrumrollScreen : public PopupOverlay {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QList<QObject*> rows READ rows NOTIFY rowsChanged)
   Q_PROPERTY(SelectorScrollRect* scroll READ scroll CONSTANT)
   Q_PROPERTY(double dialogOffsetY READ dialogOffsetY NOTIFY dialogOffsetYChanged)

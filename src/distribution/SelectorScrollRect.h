@@ -6,11 +6,14 @@
 // -contentY and feeds the finger through BeginDrag / DragTo / EndDrag.
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/Tween.h"
 
 class SelectorScrollRect : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by a picker")
   Q_PROPERTY(double contentY READ contentY NOTIFY contentYChanged)
   Q_PROPERTY(int currentSerectedNum READ currentSerectedNum NOTIFY selectionChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)

@@ -69,26 +69,47 @@ QString EntryAdmission::Admit(const SwipeValues& values) {
     info.SetEntrancePart(part.reservationNo, part.invitationNo, values.isBundle, kUsed, part.completionTime);
 
   QString id;
+  quint64 saved = 0;
   if (values.offlineCapable) {
-    // The marks and the queued entry reach the disk in one save, before the
-    // request leaves: whatever happens next, the entry is uploaded.
+    // The marks and the queued entry reach the disk in one save, and the
+    // request leaves only once that save is there: whatever happens next,
+    // the entry the server may hear of is uploaded again at the next start.
     id = info.QueueEntranceOffline(values.rows, values.isBundle, values.isFellowApprovalMode,
                                    values.accidentMode.toInt(), values.completionTime);
-    info.Save();
+    saved = info.Save();
     if (id.isEmpty()) return {};  // every seat was queued already; the chain sends them
     client().SetEntryInFlight(id, true);
   } else {
     id = newLiveId();
     info.PendingLiveEntries.append({id, values.isBundle, a.parts});
   }
-  const QString ids = ReservationIds(values.rows);
   pending_.emplace(id, std::move(a));
+  if (!values.offlineCapable) {
+    // Nothing of it is on disk before the server's 200.
+    send(id);
+    return id;
+  }
   QPointer<EntryAdmission> self(this);
-  client().CompletionReportingGate(!values.isBundle, info.SessionId, ids, values.completionTime,
-                                   values.accidentMode, [self, id](const API::Response& answer) {
+  // A save that failed leaves the entry in memory only, as before the swipe
+  // was stored at all: it is sent all the same, so the holder is not stopped
+  // at the gate by the phone's storage.
+  AppInfo::WhenSaved(saved, [self, id](bool) {
+    if (self) self->send(id);
+  });
+  return id;
+}
+
+void EntryAdmission::send(const QString& id) {
+  const auto it = pending_.find(id);
+  if (it == pending_.end()) return;
+  const SwipeValues& values = it->second.values;
+  QPointer<EntryAdmission> self(this);
+  client().CompletionReportingGate(!values.isBundle, AppInfo::instance().SessionId,
+                                   ReservationIds(values.rows), values.completionTime, values.accidentMode,
+                                   [self, id](const API::Response& answer) {
                                      if (self) self->settle(id, answer.status_cd);
                                    });
-  return id;
+  Q_EMIT requestSent(id);
 }
 
 void EntryAdmission::rollBack(const Admission& a) {

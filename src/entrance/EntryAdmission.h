@@ -55,8 +55,9 @@ class EntryAdmission : public QObject {
   static QString AccidentMode(bool inAccident, bool fellowApprovalMode, const QList<AppInfo::EntrancePerson>& rows);
 
   // Marks the rows' parts entered with values.completionTime, records them
-  // (queue and save, or memory) and sends the completion. Returns the id of
-  // the admission (reported again by answered).
+  // (queue and save, or memory) and sends the completion: a queued entry once
+  // its save is on disk (AppInfo::WhenSaved), any other at once. Returns the
+  // id of the admission (reported again by answered).
   QString Admit(const SwipeValues& values);
 
   // Admissions whose answer has not come.
@@ -65,12 +66,15 @@ class EntryAdmission : public QObject {
  Q_SIGNALS:
   // The answer of an admission, after the records were settled.
   void answered(const QString& id, int statusCd, EntryAdmission::Outcome outcome, bool isBundle);
+  // The admission's completion request was handed to the network.
+  void requestSent(const QString& id);
 
  private:
   struct Admission {
     SwipeValues values;
     QList<AppInfo::PendingPart> parts;
   };
+  void send(const QString& id);
   void settle(const QString& id, int statusCd);
   void rollBack(const Admission& a);
   API& client() const;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "net/APIRecords.h"
 
@@ -29,6 +30,8 @@ class FellowApprovalCode {
 
 class EntryFooterOptionBars : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the entry screen")
   Q_PROPERTY(bool fellowApprovalBarVisible READ FellowApprovalBarActiveSelf NOTIFY changed)
   Q_PROPERTY(bool approvalOn MEMBER approvalOn_ NOTIFY changed)
   Q_PROPERTY(bool exAppBarVisible READ exAppBarVisible NOTIFY changed)

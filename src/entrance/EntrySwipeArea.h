@@ -10,6 +10,7 @@
 // mid-stroke the stroke is dropped without a swipe.
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -19,6 +20,7 @@ class SwipeTransitoinAndPinchScale;
 
 class EntrySwipeArea : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QObject* pinch READ pinchObject WRITE setPinchObject NOTIFY pinchChanged)
  public:
   explicit EntrySwipeArea(QQuickItem* parent = nullptr);

@@ -16,6 +16,7 @@
 #include <QPointF>
 #include <QSet>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ class Tween;
 
 class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(TicketPeople* people READ people CONSTANT)
   Q_PROPERTY(QString titleText READ titleText NOTIFY ticketChanged)
   Q_PROPERTY(QString dateText READ dateText NOTIFY ticketChanged)

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/MarouScene.h"
 
@@ -16,6 +17,7 @@ struct TouchPoint;
 
 class SwipeTransitoinAndPinchScale : public QObject {
   Q_OBJECT
+  QML_ELEMENT
   // The scene of the screen this controller sits on (layout).
   Q_PROPERTY(int thisScene READ thisScene WRITE setThisScene NOTIFY changed)
   Q_PROPERTY(bool swipeTransition MEMBER SwipeTransition NOTIFY changed)

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the login screens with QML; the layouts of the login scenes.
+// The layouts of the login scenes.
 
 #include <QList>
 #include <QUrl>
@@ -8,5 +8,4 @@
 
 #include "core/MarouScene.h"
 
-void RegisterLoginTypes();
 QList<std::pair<MarouScene, QUrl>> LoginSceneLayouts();

@@ -5,12 +5,15 @@
 // of the field when they differ.
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/ScreenInfo.h"
 #include "core/Tween.h"
 
 class ScreenInputCode : public ScreenInfo {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QString fieldText READ fieldText NOTIFY fieldChanged)
   Q_PROPERTY(bool placeholderVisible READ placeholderVisible NOTIFY fieldChanged)
   Q_PROPERTY(bool codeButtonEnabled READ codeButtonEnabled NOTIFY fieldChanged)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct Response;
 
 class ScreenLoginBase : public MarouScreen {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("a base")
   Q_PROPERTY(QString titleText READ titleText NOTIFY textsChanged)
   Q_PROPERTY(QString subTitleText READ subTitleText NOTIFY textsChanged)
   Q_PROPERTY(QString phoneNumText READ phoneNumText NOTIFY stateChanged)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 // Sign-in by a call: the server names a number, the dialer opens on it, the
 // holder calls from the device, and the next button signs up once the
 // server has taken the call.
@@ -7,6 +9,7 @@
 
 class ScreenLoginPhone : public ScreenLoginBase {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString contactButtonTitle READ contactButtonTitle CONSTANT)
  public:
   explicit ScreenLoginPhone(QQuickItem* parent = nullptr);

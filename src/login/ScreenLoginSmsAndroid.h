@@ -4,12 +4,14 @@
 // it signs the holder in. A 40-second timer gives up when nothing arrives.
 
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 #include "login/ScreenLoginBase.h"
 #include "login/ScreenPromptPermission.h"
 
 class ScreenLoginSmsAndroid : public ScreenLoginBase {
   Q_OBJECT
+  QML_ELEMENT
  public:
   static constexpr qint64 SmsTimeoutMs = 40000;
 

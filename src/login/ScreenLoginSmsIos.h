@@ -1,4 +1,6 @@
 #pragma once
+#include <QtQml/qqmlregistration.h>
+
 // iOS sign-in by a sent SMS: the server names a number and a code, the
 // holder sends the code from the device's message composer, and the screen
 // polls the server until it has seen the message (40 seconds at most).
@@ -7,6 +9,7 @@
 
 class ScreenLoginSmsIos : public ScreenLoginBase {
   Q_OBJECT
+  QML_ELEMENT
  public:
   explicit ScreenLoginSmsIos(QQuickItem* parent = nullptr);
 

@@ -4,6 +4,7 @@
 // application's settings page. Made for one use; hiding destroys it.
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -11,6 +12,8 @@
 
 class ScreenPromptPermission : public PopupOverlay {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the popup stack")
   Q_PROPERTY(QString title MEMBER title_ CONSTANT)
   Q_PROPERTY(QString message0 MEMBER message0_ CONSTANT)
   Q_PROPERTY(QString message1 MEMBER message1_ CONSTANT)

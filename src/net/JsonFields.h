@@ -44,7 +44,17 @@
 namespace Json {
 
 using Value = rapidjson::Value;
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// RapidJSON's writer, plus texts written from their UTF-16 straight into the
+// output as escaped UTF-8: a large state holds many thousands of texts, and a
+// temporary UTF-8 copy of each was most of the time of writing them.
+class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
+ public:
+  using rapidjson::Writer<rapidjson::StringBuffer>::Writer;
+  // The same bytes as String() of the text's QString::toUtf8(): the same
+  // escapes, and a surrogate without its other half becomes '?'.
+  bool Utf16String(const char16_t* text, size_t length);
+};
 
 // Where a tolerated reading problem goes. The default writes the line to the
 // on-screen debug log; tests install their own to look at the lines.
@@ -183,8 +193,7 @@ struct Codec<QString> {
     return true;
   }
   static void write(const QString& value, Writer& w) {
-    const QByteArray utf8 = value.toUtf8();
-    w.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
+    w.Utf16String(reinterpret_cast<const char16_t*>(value.constData()), static_cast<size_t>(value.size()));
   }
 };
 

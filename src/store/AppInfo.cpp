@@ -14,6 +14,7 @@
 #include "net/TicketMerge.h"
 #include "platform/PlatformBackend.h"
 #include "store/KeyFile.h"
+#include "store/StateWriter.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Process {
   QString dataDir;
-  // The JSON text of the last save; kept so the next save reuses its memory.
-  rapidjson::StringBuffer json;
   std::unique_ptr<AppInfo> instance;
   std::unique_ptr<AppInfoFiles> files;
+  // Made after the files, gone before them: what it writes is theirs.
+  std::unique_ptr<StateWriter> writer;
 };
 
 Process& process() {
@@ -135,6 +136,8 @@ QString AppInfo::DataDir() {
 }
 
 void AppInfo::Unload() {
+  // What was saved reaches the disk before the files are let go.
+  process().writer.reset();
   process().instance.reset();
   process().files.reset();
 }
@@ -165,6 +168,7 @@ void AppInfo::startUp() {
   const auto layout =
       PlatformBackend::instance().isIos() ? AppInfoFiles::Layout::Ios : AppInfoFiles::Layout::Android;
   p.files = std::make_unique<AppInfoFiles>(DataDir(), layout);
+  p.writer = std::make_unique<StateWriter>();
   p.files->Start(
       [this](const MsNrbf::LegacyAppData& legacy) {
         LoginTel = legacy.LoginTel;
@@ -185,18 +189,34 @@ QByteArray AppInfo::ToJsonText() const {
   return Json::ToJson(*this);
 }
 
-void AppInfo::Save() {
-  rapidjson::StringBuffer& json = process().json;
-  json.Clear();
-  Json::Writer writer(json);
+quint64 AppInfo::Save() {
+  Process& p = process();
+  if (const QString error = p.files->PrepareSave(); !error.isEmpty()) {
+    qCWarning(lcStore).noquote() << "Error : " + error;
+    return 0;
+  }
+  StateWriter::Buffer json = p.writer->TakeBuffer();
+  Json::Writer writer(*json);
   // An entry the server has not confirmed, of a seat that may not be kept
   // offline, must not be on disk as entered.
   const bool pending = !PendingLiveEntries.isEmpty();
   if (pending) applyPendingLive(false);
   Json::WriteValue(*this, writer);
   if (pending) applyPendingLive(true);
-  const QString error = process().files->Save(QByteArrayView(json.GetString(), qsizetype(json.GetSize())));
-  if (!error.isEmpty()) qCWarning(lcStore).noquote() << "Error : " + error;
+  return p.writer->Submit(p.files->Cipher(), p.files->DataPath(), std::move(json));
+}
+
+void AppInfo::WhenSaved(quint64 generation, std::function<void(bool written)> done) {
+  StateWriter* writer = process().writer.get();
+  if (generation == 0 || !writer) {
+    if (done) done(false);
+    return;
+  }
+  writer->WhenWritten(generation, std::move(done));
+}
+
+void AppInfo::FlushSaves() {
+  if (StateWriter* writer = process().writer.get()) writer->Flush();
 }
 
 void AppInfo::debugLog(const QString& line) const {

@@ -92,9 +92,19 @@ class AppInfo {
   // Each argument that is not null replaces LoginTel, SessionId, aid; a
   // session id also stamps SessionIdTime. Then Save.
   void Set(const QString& tel, const QString& sessionId, const QString& aid);
-  // Writes the whole state; on failure the previous file stays and the
+  // Writes the whole state: serialised here, then encrypted, written and
+  // flushed to disk on the writer thread (StateWriter), newest state first.
+  // Returns the save's generation for WhenSaved; 0 when nothing could be
+  // written (logged at once). On failure the previous file stays and the
   // failure is logged ("Error : ...").
-  void Save();
+  quint64 Save();
+  // Calls `done` on this thread once the save `generation` (or a newer one)
+  // is on disk; written is false when that write failed or nothing was saved.
+  // A request that must not leave before its save waits here.
+  static void WhenSaved(quint64 generation, std::function<void(bool written)> done);
+  // Blocks until every save made so far is on disk (shutdown, the move to the
+  // background, and before reading the file back).
+  static void FlushSaves();
   void ResetDatA();
   void ResetDatB();
   void DeleteAccount();

@@ -290,17 +290,27 @@ std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QStr
   return cipher_->decrypt(*bytes, &why);
 }
 
-QString AppInfoFiles::Save(QByteArrayView plaintext) {
-  if (!cipher_ || !cipher_->encryptInto(plaintext, cipherBuffer_))
-    return QStringLiteral("the state could not be encrypted");
-  StateCipher::toBase64Into(cipherBuffer_, textBuffer_);
-  const QString folder = QFileInfo(DataPath()).absolutePath();
-  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create ") + folder;
+QString AppInfoFiles::PrepareSave() {
+  if (!cipher_) return QStringLiteral("the state could not be encrypted");
   if (!keyStored_) {
     if (const QString error = writeKey(current_); !error.isEmpty())
       return QStringLiteral("the key file cannot be written, so the state was not saved: ") + error;
     keyStored_ = true;
     log(QStringLiteral("NewKey Written"));
   }
-  return StoreFiles::WriteAtomically(DataPath(), textBuffer_);
+  return {};
+}
+
+QString AppInfoFiles::EncryptAndWrite(const StateCipher& cipher, const QString& path, QByteArrayView plaintext,
+                                      QByteArray& cipherBuffer, QByteArray& textBuffer) {
+  if (!cipher.encryptInto(plaintext, cipherBuffer)) return QStringLiteral("the state could not be encrypted");
+  StateCipher::toBase64Into(cipherBuffer, textBuffer);
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) return QStringLiteral("cannot create ") + folder;
+  return StoreFiles::WriteAtomically(path, textBuffer);
+}
+
+QString AppInfoFiles::Save(QByteArrayView plaintext) {
+  if (const QString error = PrepareSave(); !error.isEmpty()) return error;
+  return EncryptAndWrite(*cipher_, DataPath(), plaintext, cipherBuffer_, textBuffer_);
 }

@@ -47,6 +47,16 @@ class AppInfoFiles {
   // is not on disk: a key file that could not be written at the start is
   // written first, and while that fails the data file is left as it is.
   QString Save(QByteArrayView plaintext);
+  // The part of Save that stays on the caller's thread: a key file that could
+  // not be written at the start is written first. Empty on success; the
+  // state may then be written with Cipher() (by EncryptAndWrite, anywhere).
+  QString PrepareSave();
+  const StateCipher& Cipher() const { return *cipher_; }
+  // Encrypts and Base64s the plaintext into the two buffers (reused between
+  // calls) and writes the text atomically to `path`; the failure's message,
+  // or empty. Touches nothing else, so it may run on the writer thread.
+  static QString EncryptAndWrite(const StateCipher& cipher, const QString& path, QByteArrayView plaintext,
+                                 QByteArray& cipherBuffer, QByteArray& textBuffer);
 
   // False while the key of this run is not on disk (its write failed).
   bool KeyStored() const { return keyStored_; }

@@ -6,7 +6,8 @@ import "../ui"
 Item {
     id: root
     required property var cell
-    readonly property bool anyVisible: root.cell.assignVisible || root.cell.distributeCancelVisible
+    readonly property bool anyVisible: root.cell.assignVisible || root.cell.assignCancelVisible
+                                       || root.cell.distributeCancelVisible
                                        || root.cell.receiveVisible || root.cell.returnVisible
     width: 702
     height: anyVisible ? 112 : (root.cell.space21Visible ? 8 : 0)
@@ -18,6 +19,7 @@ Item {
         y: 8
         spacing: 16
         SeatButton { id: assign; objectName: "assignButton"; shown: root.cell.assignVisible; title: root.cell.assignTitle; onTapped: root.cell.TapSpecifyOpen() }
+        SeatButton { objectName: "assignCancelButton"; shown: root.cell.assignCancelVisible; title: root.cell.assignCancelTitle; onTapped: root.cell.TapSpecifyClose() }
         SeatButton { shown: root.cell.distributeCancelVisible; title: root.cell.distributeCancelTitle; onTapped: root.cell.TapDisributeCancel() }
         SeatButton { shown: root.cell.receiveVisible; title: root.cell.receiveTitle; onTapped: root.cell.TapReceive() }
         SeatButton { shown: root.cell.returnVisible; title: root.cell.returnTitle; onTapped: root.cell.TapReturn() }

@@ -5,9 +5,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class NoTicketMessage : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the screen")
   Q_PROPERTY(QString lead MEMBER lead CONSTANT)
   Q_PROPERTY(QString title0 MEMBER title0 CONSTANT)
   Q_PROPERTY(QString sentence0 MEMBER sentence0 CONSTANT)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -27,6 +28,8 @@ struct CellContext {
 
 class PerformanceItem : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the screen")
   Q_PROPERTY(bool isOuter READ isOuter CONSTANT)
   Q_PROPERTY(bool isPeriod READ isPeriod NOTIFY changed)
   Q_PROPERTY(QList<QObject*> innerCells READ innerCells NOTIFY innerCellsChanged)

@@ -6,12 +6,15 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 class PerformanceItem;
 class NoTicketMessage;
 
 class PerformanceListModel : public QAbstractListModel {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the screen")
  public:
   enum Role { CellRole = Qt::UserRole + 1, KindRole };
   enum Kind { Cell = 0, Message = 1 };

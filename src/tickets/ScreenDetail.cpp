@@ -8,6 +8,7 @@
 #include "core/PinoDateTime.h"
 #include "core/PinoEnums.h"
 #include "core/PinoExtensions.h"
+#include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ServerClock.h"
 #include "core/TimeSource.h"
@@ -29,9 +30,8 @@ void debugLog(const QString& line) {
 
 std::function<void(const QList<PickerEntry>&, bool, std::function<void(const PickerEntry&)>)>
     ScreenDetail::showPicker;
-std::function<void(ScreenDetail::AllocationType, const QString&, const QString&, const APIRecords::TicketPtr&,
-                   const APIRecords::InvitationPtr&, const FellowRecord&, InvStatus)>
-    ScreenDetail::allocationScreen;
+std::function<void(TicketPerson*, const QString&, const QString&)> ScreenDetail::openCompanionForm;
+std::function<void(TicketPerson*)> ScreenDetail::closeCompanionForm;
 std::function<bool()> ScreenDetail::addressBookReady;
 std::function<QList<PickerEntry>()> ScreenDetail::addressBookEntries;
 
@@ -241,35 +241,72 @@ void ScreenDetail::ShowAllocationWindow(AllocationType allocationType, const QSt
                                         const QString& registerTel, const APIRecords::TicketPtr& ticket,
                                         const APIRecords::InvitationPtr& invitation,
                                         const FellowRecord& fellow, InvStatus invStatus) {
-  if (!allocationScreen) {
-    debugLog(QStringLiteral("AllocationScreen: not available"));
-    return;
-  }
-  allocationScreen(allocationType, registerName, registerTel, ticket, invitation, fellow, invStatus);
+  ScreenController::instance().ShowAllocationScreen(allocationType, registerName, registerTel, ticket, invitation,
+                                                    fellow, invStatus);
 }
+
+void ScreenDetail::CloseCurrentCompanionForm() {
+  TicketPerson* row = CurrentTicketPerson;
+  auto* cell = row ? qobject_cast<TicketItemDistribute*>(row->ticketItem) : nullptr;
+  if (!cell || !cell->assignCancelVisible) return;
+  cell->HideSpace21();
+  if (closeCompanionForm) closeCompanionForm(row);
+  cell->SetFormOpen(false);
+}
+
+namespace {
+
+// The row's cell makes way for its companion form.
+void openForm(TicketPerson* row, const QString& name, const QString& tel) {
+  auto* cell = qobject_cast<TicketItemDistribute*>(row->ticketItem);
+  if (cell && row->bundleItem) cell->ShowSpace21();
+  if (ScreenDetail::openCompanionForm) ScreenDetail::openCompanionForm(row, name, tel);
+  if (cell) cell->SetFormOpen(true);
+}
+
+}  // namespace
 
 void ScreenDetail::DistributeTapped(TicketPerson* row, TicketItemDistribute::Button button) {
   if (!row) return;
+  using B = TicketItemDistribute::Button;
+  if (button == B::AssignCancel) {
+    if (CurrentTicketPerson == row) {
+      CloseCurrentCompanionForm();
+    } else if (auto* cell = qobject_cast<TicketItemDistribute*>(row->ticketItem)) {
+      cell->HideSpace21();
+      if (closeCompanionForm) closeCompanionForm(row);
+      cell->SetFormOpen(false);
+    }
+    return;
+  }
+  if (button == B::Assign && CurrentTicketPerson != row) CloseCurrentCompanionForm();
   CurrentTicketPerson = row;
   CurrentInvitation = row->invitation();
   CurrentFellow = row->fellow();
-  using B = TicketItemDistribute::Button;
   switch (button) {
     case B::Assign: {
       // Single admission picks one of the companions the server lists;
       // batch admission types a name and number in the companion form.
       const auto t = row->ticket();
-      if (t && t->admission_type == +APIRecords::EAdmissionTypes::SINGLE) {
-        QPointer<ScreenDetail> self(this);
-        QPointer<TicketPerson> guard(row);
-        ShowPhoneNumSelector(true, [self, guard](const QString& name, const QString& tel) {
-          if (!self || !guard) return;
-          self->ShowAllocationWindow(AllocationType::REQUEST, name, tel, guard->ticket(), guard->invitation(),
-                                     guard->fellow(), guard->invStatus());
-        });
+      if (t && t->admission_type == +APIRecords::EAdmissionTypes::BATCH) {
+        openForm(row, {}, {});
+        break;
       }
+      QPointer<ScreenDetail> self(this);
+      QPointer<TicketPerson> guard(row);
+      ShowPhoneNumSelector(true, [self, guard](const QString& name, const QString& tel) {
+        if (!self || !guard) return;
+        if (openCompanionForm) {
+          openForm(guard, name, tel);
+          return;
+        }
+        self->ShowAllocationWindow(AllocationType::REQUEST, name, tel, guard->ticket(), guard->invitation(),
+                                   guard->fellow(), guard->invStatus());
+      });
       break;
     }
+    case B::AssignCancel:
+      break;
     case B::DistributeCancel:
       if (row->invStatus() != InvStatus::TempRegistred) {
         debugLog(QStringLiteral("Not TempRegistred"));
@@ -279,14 +316,39 @@ void ScreenDetail::DistributeTapped(TicketPerson* row, TicketItemDistribute::But
                            row->fellow(), row->invStatus());
       break;
     case B::Receive:
-      ShowAllocationWindow(AllocationType::RECEIVE, {}, {}, row->ticket(), row->invitation(), row->fellow(),
-                           row->invStatus());
+      ReceiveTapped(row);
       break;
     case B::Return:
       ShowAllocationWindow(AllocationType::RETURN, {}, {}, row->ticket(), row->invitation(), row->fellow(),
                            row->invStatus());
       break;
   }
+}
+
+// A seat of a performance that asks for customer data is received once the
+// holder has given them (the agreement, when never recorded) or confirmed
+// them (the update prompt, when due).
+void ScreenDetail::ReceiveTapped(TicketPerson* row) {
+  QPointer<ScreenDetail> self(this);
+  QPointer<TicketPerson> guard(row);
+  auto open = [self, guard] {
+    if (!self || !guard) return;
+    self->ShowAllocationWindow(AllocationType::RECEIVE, {}, {}, guard->ticket(), guard->invitation(),
+                               guard->fellow(), guard->invStatus());
+  };
+  const auto current = AppInfo::instance().CurrentTicket;
+  auto* stack = ScreenController::instance().popupStack;
+  if (!current || current->user_info_flag != qint32(PinoEnums::UserInfo::NECESSARY) || !stack) {
+    open();
+    return;
+  }
+  const QDateTime update = AppInfo::instance().CustomerDatUpdateDate();
+  if (PinoDateTime::IsMinValue(update))
+    stack->ShowCustomerDatAgreementScreen(open);
+  else if (update <= PinoDateTime::Now())
+    stack->ShowCustomerDatUpdateScreen(open);
+  else
+    open();
 }
 
 // ------------------------------------------------------------ companion picker

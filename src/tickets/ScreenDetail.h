@@ -9,9 +9,11 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
+#include "core/AllocationType.h"
 #include "tickets/TicketHeader.h"
 #include "tickets/TicketPeople.h"
 #include "ui/MarouScreen.h"
@@ -21,6 +23,8 @@ class Tween;
 // The people list of the detail screen, with its resale button.
 class TicketPeopleDetail : public TicketPeople {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the screen")
   Q_PROPERTY(bool resaleVisible MEMBER ResaleButtonVisible NOTIFY resaleChanged)
   Q_PROPERTY(QString resaleTitle READ resaleTitle CONSTANT)
  public:
@@ -47,6 +51,7 @@ struct PickerEntry {
 
 class ScreenDetail : public MarouScreen {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(TicketPeopleDetail* people READ people CONSTANT)
   Q_PROPERTY(TicketHeader* ticketHeader MEMBER THeader NOTIFY layoutChanged)
   Q_PROPERTY(QQuickItem* scrollSizeObj MEMBER ScrollSizeObj NOTIFY layoutChanged)
@@ -73,14 +78,16 @@ class ScreenDetail : public MarouScreen {
 
   // ---- Distribution
   // The operations of the allocation popup (hand over, cancel, receive, return).
-  enum class AllocationType { DISTRIBUTE_CANCEL = 0, RECEIVE = 1, RETURN = 2, REGISTER = 3, REQUEST = 4 };
-  // Opens the allocation popup for the row's seat (through `allocationScreen`).
+  using AllocationType = ::AllocationType;
+  // Opens the allocation popup for the row's seat (ScreenController::ShowAllocationScreen).
   void ShowAllocationWindow(AllocationType allocationType, const QString& registerName,
                             const QString& registerTel, const APIRecords::TicketPtr& ticket,
                             const APIRecords::InvitationPtr& invitation, const FellowRecord& fellow,
                             InvStatus invStatus);
   // A hand-over button of a row was tapped: the row becomes the current one.
   void DistributeTapped(TicketPerson* row, TicketItemDistribute::Button button);
+  // The receive button: the customer-data prompt first where the seat needs one.
+  void ReceiveTapped(TicketPerson* row);
 
   // ---- Services for the distribution controls
   // The picker of a companion's name and number: the reservation's
@@ -121,11 +128,15 @@ class ScreenDetail : public MarouScreen {
   static std::function<void(const QList<PickerEntry>& entries, bool searchable,
                             std::function<void(const PickerEntry&)> chosen)>
       showPicker;
-  // The allocation popup, where the distribution controls provide one.
-  static std::function<void(AllocationType, const QString& name, const QString& tel,
-                            const APIRecords::TicketPtr&, const APIRecords::InvitationPtr&,
-                            const FellowRecord&, InvStatus)>
-      allocationScreen;
+  // The companion form under a row, where the distribution controls provide
+  // one: opened for the row (empty for batch admission, with the picked
+  // companion for single admission) and closed again. Without an opener a
+  // companion picked for a single-admission seat opens the allocation popup
+  // at once.
+  static std::function<void(TicketPerson* row, const QString& name, const QString& tel)> openCompanionForm;
+  static std::function<void(TicketPerson* row)> closeCompanionForm;
+  // Closes the companion form of the current row, if one is open.
+  void CloseCurrentCompanionForm();
   // The phone's contacts for the picker: ready flag and entries.
   static std::function<bool()> addressBookReady;
   static std::function<QList<PickerEntry>()> addressBookEntries;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -31,6 +32,7 @@ struct PeriodTicket {
 
 class ScreenTop : public MarouScreen {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool isUsed MEMBER IsUsed NOTIFY modeChanged)
   Q_PROPERTY(PerformanceListModel* model READ model CONSTANT)
   Q_PROPERTY(bool titleVisible READ titleVisible NOTIFY listChanged)

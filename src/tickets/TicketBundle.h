@@ -6,11 +6,14 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include "tickets/TicketItem.h"
 
 class TicketBundle : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(QString typeText MEMBER typeText NOTIFY changed)
   Q_PROPERTY(QString nameText MEMBER nameText NOTIFY changed)
   Q_PROPERTY(QString completionText MEMBER completionText NOTIFY changed)
@@ -77,6 +80,8 @@ class TicketBundle : public QObject {
 
 class TicketBundleSelectable : public TicketBundle {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
  public:
   using TicketBundle::TicketBundle;
 

@@ -7,9 +7,11 @@
 #include <QColor>
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class TicketHeader : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(int myType READ myType WRITE setMyType NOTIFY changed)
   Q_PROPERTY(QString title MEMBER title NOTIFY changed)
   Q_PROPERTY(QString location MEMBER location NOTIFY changed)

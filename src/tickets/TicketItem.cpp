@@ -448,8 +448,19 @@ void TicketItemDistribute::SetIconAndBtn(InvStatus invStatus, const FellowRecord
   Q_EMIT changed();
 }
 
+void TicketItemDistribute::SetFormOpen(bool open) {
+  if (open) {
+    assignVisible = false;
+    assignCancelVisible = true;
+  } else {
+    assignCancelVisible = false;
+    buttons();
+  }
+  Q_EMIT changed();
+}
+
 void TicketItemDistribute::buttons() {
-  assignVisible = distributeCancelVisible = receiveVisible = returnVisible = false;
+  assignVisible = assignCancelVisible = distributeCancelVisible = receiveVisible = returnVisible = false;
   const Ticket& t = *ticket;
   if (isApplicantOwnTicket)
     distributeRule(QString(), t.status, t.bundle_status);
@@ -506,6 +517,9 @@ void TicketItemDistribute::press(Button b) {
 
 QString TicketItemDistribute::assignTitle() {
   return text("AllocationBtnDistribute");
+}
+QString TicketItemDistribute::assignCancelTitle() {
+  return text("AllocationBtnAssignCancel");
 }
 QString TicketItemDistribute::distributeCancelTitle() {
   return text("AllocationBtnCancel");

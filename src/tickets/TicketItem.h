@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,8 @@ struct TicketWide {
 
 class TicketItem : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(int index MEMBER index NOTIFY changed)
   Q_PROPERTY(QString shareText MEMBER shareText NOTIFY changed)
   Q_PROPERTY(QColor shareColor READ shareColor NOTIFY changed)
@@ -169,6 +172,8 @@ class TicketItem : public QObject {
 
 class TicketItemSelectable : public TicketItem {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(bool checkVisible MEMBER checkVisible NOTIFY changed)
   Q_PROPERTY(bool checkBoxVisible MEMBER checkBoxVisible NOTIFY changed)
   Q_PROPERTY(bool qrAreaVisible MEMBER qrAreaVisible NOTIFY changed)
@@ -209,7 +214,10 @@ class TicketItemSelectable : public TicketItem {
 // screen through `DistributeAct`.
 class TicketItemDistribute : public TicketItem {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(bool assignVisible MEMBER assignVisible NOTIFY changed)
+  Q_PROPERTY(bool assignCancelVisible MEMBER assignCancelVisible NOTIFY changed)
   Q_PROPERTY(bool distributeCancelVisible MEMBER distributeCancelVisible NOTIFY changed)
   Q_PROPERTY(bool receiveVisible MEMBER receiveVisible NOTIFY changed)
   Q_PROPERTY(bool returnVisible MEMBER returnVisible NOTIFY changed)
@@ -217,11 +225,12 @@ class TicketItemDistribute : public TicketItem {
   Q_PROPERTY(bool space21Visible MEMBER space21Visible NOTIFY changed)
   // Button titles.
   Q_PROPERTY(QString assignTitle READ assignTitle CONSTANT)
+  Q_PROPERTY(QString assignCancelTitle READ assignCancelTitle CONSTANT)
   Q_PROPERTY(QString distributeCancelTitle READ distributeCancelTitle CONSTANT)
   Q_PROPERTY(QString receiveTitle READ receiveTitle CONSTANT)
   Q_PROPERTY(QString returnTitle READ returnTitle CONSTANT)
  public:
-  enum class Button { Assign, DistributeCancel, Receive, Return };
+  enum class Button { Assign, AssignCancel, DistributeCancel, Receive, Return };
   using TicketItem::TicketItem;
 
   void Set(const APIRecords::TicketPtr& ticket, const APIRecords::InvitationPtr& invitation,
@@ -239,16 +248,25 @@ class TicketItemDistribute : public TicketItem {
     Q_EMIT changed();
   }
   Q_INVOKABLE void TapSpecifyOpen() { press(Button::Assign); }
+  // Only while the form is open (its cancel button is shown).
+  Q_INVOKABLE void TapSpecifyClose() {
+    if (assignCancelVisible) press(Button::AssignCancel);
+  }
+  // The companion form of the cell opened (the assign button gives way to
+  // its cancel button) or closed (the other way round).
+  void SetFormOpen(bool open);
   Q_INVOKABLE void TapDisributeCancel() { press(Button::DistributeCancel); }
   Q_INVOKABLE void TapReceive() { press(Button::Receive); }
   Q_INVOKABLE void TapReturn() { press(Button::Return); }
 
   static QString assignTitle();
+  static QString assignCancelTitle();
   static QString distributeCancelTitle();
   static QString receiveTitle();
   static QString returnTitle();
 
   bool assignVisible = false, distributeCancelVisible = false, receiveVisible = false, returnVisible = false;
+  bool assignCancelVisible = false;
   bool btnInteract = false;
   bool space21Visible = true;
   std::function<void(TicketItemDistribute*, Button)> DistributeAct;

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -14,6 +15,8 @@
 
 class TicketKenmen : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(QString titleText MEMBER titleText CONSTANT)
   Q_PROPERTY(QString infoText MEMBER infoText NOTIFY changed)
   Q_PROPERTY(bool isOpen MEMBER isOpen NOTIFY changed)
@@ -52,6 +55,8 @@ class TicketKenmen : public QObject {
 
 class TicketFellow : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(QString labelText MEMBER labelText NOTIFY changed)
   Q_PROPERTY(QColor color MEMBER color NOTIFY changed)
   Q_PROPERTY(QString nameText MEMBER nameText NOTIFY changed)

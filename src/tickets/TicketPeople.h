@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -30,6 +31,8 @@ class TicketPeopleHost;
 
 class TicketPerson : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the people list")
   Q_PROPERTY(TicketItem* ticketItem READ ticketItemObj CONSTANT)
   Q_PROPERTY(TicketBundle* bundleItem READ bundleItemObj CONSTANT)
   Q_PROPERTY(TicketKenmen* kenmenItem READ kenmenItemObj CONSTANT)
@@ -103,6 +106,8 @@ class TicketPerson : public QObject {
 
 class TicketPeople : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by the screen")
   Q_PROPERTY(QList<QObject*> rows READ rows NOTIFY rowsChanged)
   Q_PROPERTY(int count READ count NOTIFY rowsChanged)
   Q_PROPERTY(QString selectionText MEMBER SelectionText NOTIFY selectionChanged)

@@ -193,10 +193,10 @@ void ShowPerformancePopupScreen(const TicketPtr& ticket, bool promptDistribute) 
                                         PinoEnums::PopupHierarchy::Default, promptDistribute);
 }
 
-void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change, std::function<void()> refused) {
+void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change, std::function<void()> refused,
+                            PinoEnums::PerformancePopupTiming timing) {
   if (ScreenController::exists() && sc().ops.ShowPopupOrChangeScene) {
-    sc().ops.ShowPopupOrChangeScene(ticket, change, change, std::move(refused),
-                                    PinoEnums::PerformancePopupTiming::PreEnter);
+    sc().ops.ShowPopupOrChangeScene(ticket, change, change, std::move(refused), timing);
     return;
   }
   if (change) change();

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -12,6 +13,7 @@
 
 class BalloonHint : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString text READ text WRITE SetText NOTIFY textChanged)
   // Measured by the layout's label; padding is the layout's own.
   Q_PROPERTY(double textHeight MEMBER textHeight_ NOTIFY heightChanged)
@@ -77,6 +79,7 @@ class BalloonHint : public QQuickItem {
 
 class BalloonFlip : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(BalloonHint* upper MEMBER Upper NOTIFY balloonsChanged)
   Q_PROPERTY(BalloonHint* lower MEMBER Lower NOTIFY balloonsChanged)
   Q_PROPERTY(bool isUpper READ isUpper NOTIFY balloonsChanged)

@@ -7,12 +7,14 @@
 #include <QFont>
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include "ui/TapRipple.h"
 
 // A text button with underlines, an icon and the tap ripple.
 class ButtonText2 : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString title READ Title WRITE SetTitle NOTIFY titleChanged)
   Q_PROPERTY(QColor titleColor READ titleColor WRITE setTitleColor NOTIFY colorsChanged)
   Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY colorsChanged)
@@ -71,6 +73,7 @@ class ButtonText2 : public QQuickItem {
 // A large check button: a ButtonText2 with on/off marks and a caution frame.
 class ButtonCheckLarge : public ButtonText2 {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool checked READ Checked WRITE SetChecked NOTIFY checkedChanged)
   Q_PROPERTY(bool cautionFrameActive READ cautionFrameActive NOTIFY cautionChanged)
  public:
@@ -93,6 +96,7 @@ class ButtonCheckLarge : public ButtonText2 {
 // at its preferred width, at most MaxTitleWidth units, shrinking to fit.
 class ButtonWithText : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool interactable READ interactable WRITE setInteractable NOTIFY interactableChanged)
   Q_PROPERTY(QString title READ title WRITE SetTitle NOTIFY titleChanged)
   Q_PROPERTY(QFont titleFont READ titleFont WRITE setTitleFont NOTIFY titleChanged)
@@ -145,6 +149,7 @@ class ButtonWithText : public QQuickItem {
 // A check box: a tap toggles the tick; ticking raises onClick, unticking onNotSelected.
 class ButtonCheckBox : public ButtonWithText {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool checked READ IsValid NOTIFY checkedChanged)
  public:
   using ButtonWithText::ButtonWithText;
@@ -164,6 +169,7 @@ class ButtonCheckBox : public ButtonWithText {
 // A switch with an active and an inactive style.
 class ButtonSwitch : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(bool interactable READ interactable WRITE setInteractable NOTIFY interactableChanged)
   Q_PROPERTY(bool activeOn READ ActiveOn NOTIFY statusChanged)
  public:
@@ -189,6 +195,7 @@ class ButtonSwitch : public QQuickItem {
 // A text input with a caution frame and the tap ripple (the forms' fields).
 class ButtonInputField : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString text MEMBER text NOTIFY textChanged)
   Q_PROPERTY(bool cautionFrameActive READ cautionFrameActive NOTIFY cautionChanged)
   Q_PROPERTY(bool isRequired MEMBER IsRequired NOTIFY textChanged)
@@ -218,6 +225,7 @@ class ButtonInputField : public QQuickItem {
 // dialog can show its own keypad.
 class TextBox : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString text MEMBER text NOTIFY textChanged)
  public:
   using QQuickItem::QQuickItem;

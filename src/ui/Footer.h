@@ -4,11 +4,13 @@
 // nothing while a scene change runs.
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class Footer : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString TitleBack READ titleBack NOTIFY changed)
   Q_PROPERTY(QString TitleNext READ titleNext NOTIFY changed)
   Q_PROPERTY(bool backVisible READ backVisible NOTIFY changed)

@@ -3,9 +3,11 @@
 // background, and the slots of the two information bars.
 
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class Header : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(bool titleVisible READ titleVisible NOTIFY changed)
   Q_PROPERTY(bool hasTitleLabel MEMBER hasTitleLabel_ NOTIFY changed)

@@ -1,5 +1,5 @@
 import QtQuick
-import Tessera.Text
+import Tessera.Behaviour as B
 
 // The label of dialogs and cells: plain text only. Japanese wraps between
 // phrases, never inside a word, and no line starts with 。、」 or a small kana
@@ -18,7 +18,7 @@ Text {
     color: "#171513"
     lineHeight: 1.15
 
-    JaLineBreaks {
+    B.JaLineBreaks {
         id: breaks
         label: label
     }

@@ -14,12 +14,14 @@
 #include <QPointer>
 #include <QQmlListProperty>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/MarouScreenLog.h"
 #include "core/SceneHooks.h"
 
 class MarouScreen : public QQuickItem, public MarouScreenLog, public SceneHooks {
   Q_OBJECT
+  QML_ELEMENT
   Q_PROPERTY(QQuickItem* header MEMBER header NOTIFY chromeChanged)
   Q_PROPERTY(QQuickItem* footer MEMBER footer NOTIFY chromeChanged)
   Q_PROPERTY(QQuickItem* scroll MEMBER scroll NOTIFY chromeChanged)

@@ -3,9 +3,11 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 
 class ScrollAndShowShadow : public QQuickItem {
   Q_OBJECT
+  QML_ELEMENT
   // The Flickable (or ListView) whose content position decides.
   Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
   Q_PROPERTY(bool shadowVisible READ shadowVisible NOTIFY shadowVisibleChanged)

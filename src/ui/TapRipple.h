@@ -4,11 +4,14 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QtQml/qqmlregistration.h>
 
 #include "core/Tween.h"
 
 class TapRipple : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by a widget")
   Q_PROPERTY(double x READ x NOTIFY changed)
   Q_PROPERTY(double y READ y NOTIFY changed)
   Q_PROPERTY(double alpha READ alpha NOTIFY changed)

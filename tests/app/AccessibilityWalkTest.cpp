@@ -27,8 +27,8 @@
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
 #include "customer/ModalCustomerDat.h"
-#include "entrance/EntranceTypes.h"
-#include "tickets/TicketsTypes.h"
+#include "entrance/EntranceScenes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/AccessibleTree.h"
 
 namespace {

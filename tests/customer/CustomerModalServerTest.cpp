@@ -11,7 +11,6 @@
 
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
-#include "customer/CustomerTypes.h"
 #include "customer/ModalCustomerDat.h"
 #include "customer/PostalCodeTable.h"
 #include "devserver/DevServer.h"
@@ -31,7 +30,6 @@ class CustomerModalServer : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    RegisterCustomerTypes();
     DevServerOptions options;
     options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
     options.sample = true;

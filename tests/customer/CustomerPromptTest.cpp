@@ -6,7 +6,6 @@
 #include "core/PopupStack.h"
 #include "core/ScreenError.h"
 #include "customer/CustomerDatPrompts.h"
-#include "customer/CustomerTypes.h"
 #include "customer/ModalCustomerDat.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
@@ -18,7 +17,6 @@ namespace {
 class CustomerPrompts : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterCustomerTypes();
     harness_ = std::make_unique<SceneHarness>(SceneHarness::SignedIn());
     AppWiring::Wire(harness_->sc(), DeviceProfile{});
     info_ = &box_.start();

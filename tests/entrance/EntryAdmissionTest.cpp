@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <atomic>
+#include <thread>
+
 #include "entrance/EntryAdmission.h"
 #include "net/NetTestSupport.h"
 #include "store/StoreSandbox.h"
@@ -290,4 +293,43 @@ TEST_F(EntryAdmissionTest, ARefreshKeepsTheMarksOfQueuedAndPendingEntries) {
   WaitForAnswers(2);
   EXPECT_EQ(answers_[1].outcome, EntryAdmission::Outcome::Entered);
   EXPECT_EQ(StatusesOnDisk(kOnlineTicket), std::make_pair(2, 2));
+}
+
+// The writer thread is slow (here: held at the start of its write). The
+// completion of a seat that may be kept offline must not leave before the
+// save that queues it is on disk: a phone killed in between would leave the
+// server with an entry the phone never stored. A seat that may not be kept
+// offline has nothing to wait for.
+TEST_F(EntryAdmissionTest, AQueuedEntryIsSentOnlyOnceItsSaveIsOnDisk) {
+  struct FaultReset {
+    ~FaultReset() { StoreFiles::SetFaultHookForTest({}); }
+  } reset;
+  const QString dataPath = store_.dataPath();
+  std::atomic<bool> release{false};
+  std::atomic<bool> held{false};
+  StoreFiles::SetPathFaultHookForTest([&](const char* step, const QString& path) {
+    if (path == dataPath && qstrcmp(step, "open") == 0) {
+      held = true;
+      while (!release) std::this_thread::yield();
+    }
+    return false;
+  });
+  QStringList sent;
+  QObject::connect(admission_.get(), &EntryAdmission::requestSent, [&sent](const QString& id) { sent << id; });
+  const auto completionsAtServer = [this] { return int(RequestedActions().count(QStringLiteral("ticket/completion"))); };
+
+  const QString queued = admission_->Admit(Swipe(kOfflineTicket, true, QStringLiteral("0")));
+  ASSERT_TRUE(RunUntil([&] { return held.load(); }));
+  const QString live = admission_->Admit(Swipe(kOnlineTicket, false, QStringLiteral("0")));
+  WaitForAnswers(1);  // the live entry goes out and is answered meanwhile
+  EXPECT_EQ(answers_[0].outcome, EntryAdmission::Outcome::Entered);
+  EXPECT_EQ(sent, QStringList{live});
+  EXPECT_EQ(completionsAtServer(), 1);
+
+  release = true;
+  WaitForAnswers(2);
+  EXPECT_EQ(sent, (QStringList{live, queued}));
+  EXPECT_EQ(answers_[1].outcome, EntryAdmission::Outcome::Entered);
+  EXPECT_EQ(completionsAtServer(), 2);
+  EXPECT_EQ(Queued(), 0);
 }

@@ -24,8 +24,8 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "entrance/EntranceTypes.h"
-#include "tickets/TicketsTypes.h"
+#include "entrance/EntranceScenes.h"
+#include "tickets/TicketScenes.h"
 
 namespace loginfx {
 
@@ -49,8 +49,8 @@ class LoginScene : public testing::Test {
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app/files")));
     ScreenLoginBase::SMSErrorCode = QStringLiteral("");
     ScreenTop::ResetStaticVar();
-    RegisterEntranceTypes();  // the types the app registers, in its order
-    RegisterTicketTypes();
+    AddEntranceScenes();  // the types the app registers, in its order
+    AddTicketScenes();
   }
 
   void TearDown() override {

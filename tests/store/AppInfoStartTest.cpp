@@ -44,6 +44,7 @@ TEST(AppInfoStart, FirstStartOnACleanDeviceWritesAKeyAndAnEmptySignedOutState) {
   ManualClockScope clock;
   StoreSandbox box;
   AppInfo& info = box.start();
+  AppInfo::FlushSaves();  // the start's save is written on the writer thread
   EXPECT_TRUE(info.SessionId.isEmpty());
   ASSERT_TRUE(QFile::exists(box.keyPath()));
   ASSERT_TRUE(QFile::exists(box.dataPath()));
@@ -167,6 +168,7 @@ TEST(AppInfoStart, AFailedSaveKeepsThePreviousFileAndTheStateInMemory) {
   {
     QtWarnings::Expect expected(QStringLiteral("Error : "));
     info.Set(QString(), QStringLiteral("after"), QString());
+    AppInfo::FlushSaves();  // the failure is reported once the writer is done
     EXPECT_EQ(expected.seen().size(), 1);
   }
   StoreFiles::SetFaultHookForTest({});

@@ -1,6 +1,7 @@
 // A holder's phone may die in the middle of a save. A child process saves
 // changing states in a loop and is killed with SIGKILL at random moments;
-// every next start must load a complete state the child had saved.
+// every next start must load a complete state the child had saved, no older
+// than the last one it was told was on disk.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,6 +64,9 @@ int stateNumber(const AppInfo& info) {
 }
 
 // The child: start, report the state it found, then save state after state.
+// "Q k" before state k is handed to the writer; "S k" once the writer says
+// state k (or a newer one) is on disk. A few saves go out between flushes,
+// so some are overtaken by newer ones while they wait.
 [[noreturn]] void runChild(const QString& dataDir, int out) {
   AppInfo::SetDataDir(dataDir);
   AppInfo& info = AppInfo::instance();
@@ -70,10 +74,23 @@ int stateNumber(const AppInfo& info) {
   dprintf(out, "L %d %d\n", found, int(AppInfo::Files().SetAsidePaths().size()));
   for (int k = std::max(found, 0) + 1; k < 1000000; ++k) {
     fillState(info, k);
-    info.Save();
-    dprintf(out, "S %d\n", k);
+    dprintf(out, "Q %d\n", k);
+    AppInfo::WhenSaved(info.Save(), [out, k](bool written) {
+      if (written) dprintf(out, "S %d\n", k);
+    });
+    if (k % 3 == 0) AppInfo::FlushSaves();
   }
   _exit(0);
+}
+
+// Reads the child's "Q k" and "S k" lines; false at the end of its output.
+bool readLine(FILE* in, int* lastSubmitted, int* lastOnDisk) {
+  char kind = 0;
+  int k = 0;
+  if (std::fscanf(in, " %c %d", &kind, &k) != 2) return false;
+  if (kind == 'Q') *lastSubmitted = std::max(*lastSubmitted, k);
+  if (kind == 'S') *lastOnDisk = std::max(*lastOnDisk, k);
+  return kind == 'Q' || kind == 'S';
 }
 
 }  // namespace
@@ -83,7 +100,8 @@ TEST(CrashSafety, EveryStartAfterAKillInTheMiddleOfSavingLoadsACompleteSavedStat
   const QString dataDir = root.filePath(QStringLiteral("files"));
   AppInfo::Unload();
   QRandomGenerator random(4242);
-  int lastSaved = 0;
+  int lastOnDisk = 0;
+  int lastSubmitted = 0;
   int killedMidSave = 0;
   for (int round = 0; round < kKills; ++round) {
     int fds[2];
@@ -100,18 +118,23 @@ TEST(CrashSafety, EveryStartAfterAKillInTheMiddleOfSavingLoadsACompleteSavedStat
     int setAside = -1;
     ASSERT_EQ(std::fscanf(in, " L %d %d", &found, &setAside), 2)
         << "round " << round << ": the child died starting";
-    // The state on disk is the last one reported saved, or the one after it
-    // when the kill came between the rename and the report.
-    ASSERT_TRUE(found == lastSaved || found == lastSaved + 1)
-        << "round " << round << ": loaded state " << found << " after state " << lastSaved << " was saved";
+    // The state on disk is one handed to the writer, never older than the
+    // last one reported on disk (a newer one may have landed unreported).
+    ASSERT_TRUE(found >= lastOnDisk && found <= lastSubmitted)
+        << "round " << round << ": loaded state " << found << " after state " << lastOnDisk
+        << " was reported on disk and state " << lastSubmitted << " handed over";
     ASSERT_EQ(setAside, 0) << "round " << round << ": the start found the file unreadable";
     if (round > 0) {
       ASSERT_GT(found, 0) << "round " << round << ": the start found the empty state";
     }
-    lastSaved = found;
+    lastOnDisk = lastSubmitted = found;
 
     const int saves = 1 + int(random.bounded(3));
-    for (int s = 0; s < saves; ++s) ASSERT_EQ(std::fscanf(in, " S %d", &lastSaved), 1);
+    for (int s = 0; s < saves;) {
+      const int before = lastOnDisk;
+      ASSERT_TRUE(readLine(in, &lastSubmitted, &lastOnDisk)) << "round " << round;
+      if (lastOnDisk != before) ++s;
+    }
     // Land the kill anywhere in the next save.
     const int spin = int(random.bounded(40000));
     for (int i = 0; i < spin; ++i) std::this_thread::yield();
@@ -119,8 +142,8 @@ TEST(CrashSafety, EveryStartAfterAKillInTheMiddleOfSavingLoadsACompleteSavedStat
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
-    int more = 0;
-    while (std::fscanf(in, " S %d", &more) == 1) lastSaved = more;
+    while (readLine(in, &lastSubmitted, &lastOnDisk)) {
+    }
     ::fclose(in);
     if (!QDir(root.filePath(QStringLiteral("local")))
              .entryList({QStringLiteral(".app_data6j.dat.tmp-*")}, QDir::Files | QDir::Hidden)

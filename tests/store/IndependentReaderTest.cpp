@@ -93,6 +93,7 @@ struct StartedStore {
   }
   ~StartedStore() { AppInfo::Unload(); }
   QByteArray read() const {
+    AppInfo::FlushSaves();  // what was saved is on disk
     return decryptStateFile(root.filePath(QStringLiteral("local/.k3.dat")),
                             root.filePath(QStringLiteral("local/.app_data6j.dat")));
   }

@@ -76,6 +76,7 @@ TEST(StoreKeySafety, ADataFileIsNeverWrittenWithAKeyThatIsNotOnDisk) {
     QtWarnings::Expect expected(QStringLiteral("Error : "));
     AppInfo& info = box.start();
     info.Set(QStringLiteral("09012345678"), QStringLiteral("kept"), QString());
+    AppInfo::FlushSaves();
     EXPECT_EQ(AppInfo::Files().KeyStored(), c.stateSavedAtStart);
     EXPECT_EQ(QFile::exists(box.dataPath()), c.stateSavedAtStart);
     if (!c.stateSavedAtStart) {

@@ -29,7 +29,9 @@ inline QString FixturePath(const QString& name) {
   return QStringLiteral(TESSERA_FIXTURES_DIR "/store/") + name;
 }
 
+// Saves are written on the writer thread: what was saved is on disk first.
 inline QByteArray ReadBytes(const QString& path) {
+  AppInfo::FlushSaves();
   QByteArray out;
   StoreFiles::ReadAll(path, &out);
   return out;

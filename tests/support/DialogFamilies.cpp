@@ -10,6 +10,7 @@
 #include "notices/ScreenPopupPerformance.h"
 #include "notices/ScreenReport.h"
 #include "customer/CustomerDatPrompts.h"
+#include "distribution/AllocationScreen.h"
 #include "distribution/DrumrollScreen.h"
 #include "login/ScreenInputCode.h"
 #include "login/ScreenPromptPermission.h"
@@ -28,6 +29,41 @@ const QString kLongMessage = QStringLiteral(
     "まで行えます。当日は会場が混雑しますので、時間に余裕をもってお越しください。\n\n同行者の方も同様に確認を"
     "行います"
     "。同行者へ分配したチケットは、同行者ご本人の端末でのみ表示できます。");
+
+// A batch-admission seat of four, its companion ticket and the companion.
+struct AllocationSample {
+  APIRecords::TicketPtr ticket = std::make_shared<APIRecords::ResponseTicket>();
+  APIRecords::InvitationPtr invitation = std::make_shared<APIRecords::ResponseInvitation>();
+  APIRecords::ResponseFellow fellow;
+  AllocationSample() {
+    ticket->reservation_no = QStringLiteral("S1011");
+    ticket->performance_name = QStringLiteral("テッセラ 室内楽の午後");
+    ticket->admission_type = 2;
+    ticket->invitation_flag = 1;
+    ticket->reservation_user_name = QStringLiteral("デモ 太郎");
+    ticket->reservation_user_tell = QStringLiteral("09012345678");
+    invitation->invitation_reservation_no = QStringLiteral("S1011002");
+    invitation->seat_type_name = QStringLiteral("S席");
+    invitation->ticket_type_name = QStringLiteral("一般");
+    invitation->gate = QStringLiteral("東ゲート");
+    invitation->seat_area = QStringLiteral("1階 A列");
+    invitation->seat_no = QStringLiteral("22番");
+    invitation->price = 8800;
+    ticket->invitation = {invitation};
+    fellow.fellow_user_name = QStringLiteral("友人 花子");
+    fellow.fellow_user_tell = QStringLiteral("08011112222");
+    fellow.fellow_user_status = 1;
+    fellow.invitation_reservation_no = invitation->invitation_reservation_no;
+  }
+};
+
+PopupOverlay* showAllocation(PopupStack& s, AllocationType type, InvStatus status, bool typed) {
+  const AllocationSample sample;
+  if (!typed)
+    return AllocationScreen::Open(&s, type, {}, {}, sample.ticket, sample.invitation, sample.fellow, status);
+  return AllocationScreen::Open(&s, type, QStringLiteral("友人 花子"), QStringLiteral("+81 80-1111-2222"),
+                                sample.ticket, sample.invitation, std::nullopt, status);
+}
 
 }  // namespace
 
@@ -228,6 +264,26 @@ const QList<DialogFamily>& DialogFamily::All() {
                      texts.priceText = QStringLiteral("8,800円");
                      texts.qrString = QStringLiteral("00000S10030010");
                      return PopupQRScreen::ShowQRScreen(s, texts, {}, {});
+                   }},
+      DialogFamily{"allocation_register",
+                   [](PopupStack& s) {
+                     return showAllocation(s, AllocationType::REGISTER, InvStatus::UnRegistered, true);
+                   }},
+      DialogFamily{"allocation_request",
+                   [](PopupStack& s) {
+                     return showAllocation(s, AllocationType::REQUEST, InvStatus::UnRegistered, true);
+                   }},
+      DialogFamily{"allocation_cancel",
+                   [](PopupStack& s) {
+                     return showAllocation(s, AllocationType::DISTRIBUTE_CANCEL, InvStatus::TempRegistred, false);
+                   }},
+      DialogFamily{"allocation_receive",
+                   [](PopupStack& s) {
+                     return showAllocation(s, AllocationType::RECEIVE, InvStatus::TempRegistred, false);
+                   }},
+      DialogFamily{"allocation_return",
+                   [](PopupStack& s) {
+                     return showAllocation(s, AllocationType::RETURN, InvStatus::Registered, false);
                    }},
   };
   return families;

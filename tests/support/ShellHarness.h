@@ -14,12 +14,12 @@
 
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "net/API.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 class ShellHarness {
  public:
@@ -35,8 +35,8 @@ class ShellHarness {
   };
 
   explicit ShellHarness(const Options& options) {
-    RegisterEntranceTypes();  // as main() does, before the controller takes the scene table
-    RegisterTicketTypes();
+    AddEntranceScenes();  // as main() does, before the controller takes the scene table
+    AddTicketScenes();
     API::RunSettings settings;
     QString error;
     API::RunSettingsFromOptions(options.server.isEmpty() ? QStringLiteral("https://127.0.0.1:9") : options.server,

@@ -18,7 +18,7 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
@@ -26,7 +26,7 @@
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/Balloons.h"
 
 using namespace peoplefx;
@@ -42,8 +42,8 @@ QString spokenName(QQuickItem* item) {
 class DetailScene : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
@@ -263,9 +263,9 @@ TEST_F(DetailScene, HandOverButtonsOpenTheAllocationPopupForTheirRow) {
     QString invitation;
   };
   QList<Opened> opened;
-  ScreenDetail::allocationScreen = [&](ScreenDetail::AllocationType type, const QString&, const QString&,
-                                       const APIRecords::TicketPtr&, const APIRecords::InvitationPtr& inv,
-                                       const FellowRecord&, InvStatus) {
+  harness_->sc().ops.ShowAllocationScreen = [&](AllocationType type, const QString&, const QString&,
+                                                const APIRecords::TicketPtr&, const APIRecords::InvitationPtr& inv,
+                                                const FellowRecord&, InvStatus) {
     opened.append({type, inv ? inv->invitation_reservation_no : QString()});
   };
   TicketPerson* handed = nullptr;
@@ -277,7 +277,6 @@ TEST_F(DetailScene, HandOverButtonsOpenTheAllocationPopupForTheirRow) {
   EXPECT_TRUE(cell->distributeCancelVisible);
   EXPECT_FALSE(cell->assignVisible);
   cell->TapDisributeCancel();
-  ScreenDetail::allocationScreen = {};
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0].type, ScreenDetail::AllocationType::DISTRIBUTE_CANCEL);
   EXPECT_EQ(opened[0].invitation, QStringLiteral("R0001-3"));

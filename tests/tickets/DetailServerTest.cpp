@@ -9,7 +9,7 @@
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
 #include "devserver/DevServer.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "platform/AppLifecycle.h"
@@ -18,7 +18,7 @@
 #include "support/SceneHarness.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ class DetailServer : public testing::Test {
         << error.toStdString();
     API::instance().configure(settings);
 
-    RegisterTicketTypes();
-    RegisterEntranceTypes();
+    AddTicketScenes();
+    AddEntranceScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app")));
     auto& info = AppInfo::instance();

@@ -10,7 +10,7 @@
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/TicketPeople.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 using namespace peoplefx;
 
@@ -135,7 +135,7 @@ TEST_F(DetailServices, ClosingATicketFaceAtTheEndOfTheListScrollsAlong) {
 }
 
 TEST_F(DetailServices, BothRowVariantsLayOutEveryCell) {
-  RegisterTicketTypes();
+  AddTicketScenes();
   auto t = Reservation();
   t->bundle = 1;
   t->ticket_info = QStringLiteral("再入場はできません。");

@@ -3,8 +3,8 @@
 
 #include "TopFixture.h"
 #include "core/LanguageContoller.h"
-#include "entrance/EntranceTypes.h"
-#include "tickets/TicketsTypes.h"
+#include "entrance/EntranceScenes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/Balloons.h"
 
 using namespace topfx;
@@ -87,8 +87,8 @@ TEST_F(TopHints, PeriodCellRaisesTheBatchBalloonHigher) {
 }
 
 TEST_F(TopHints, ABalloonAboveTheListPadsItUnlessNewsAreShown) {
-  RegisterEntranceTypes();
-  RegisterTicketTypes();
+  AddEntranceScenes();
+  AddTicketScenes();
   QQmlEngine engine;
   QQmlComponent tall(&engine);
   tall.setData("import Tessera.Behaviour\nBalloonHint { textHeight: 200 }", QUrl());

@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "core/PopupStack.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ APIRecords::TicketPtr ticket(const QString& no, int offset) {
 class TopLayout : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AddEntranceScenes();
+    AddTicketScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
     auto& info = AppInfo::instance();

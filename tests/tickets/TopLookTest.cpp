@@ -12,11 +12,11 @@
 #include <functional>
 
 #include "core/PopupStack.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 #include "ui/Balloons.h"
 
 namespace {
@@ -70,8 +70,8 @@ class TopLook : public testing::Test {
  protected:
   void open(QSize size, const Wire::TicketList& tickets) {
     harness_.reset();
-    RegisterEntranceTypes();
-    RegisterTicketTypes();
+    AddEntranceScenes();
+    AddTicketScenes();
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();

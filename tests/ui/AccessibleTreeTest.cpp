@@ -6,7 +6,6 @@
 #include <QQuickWindow>
 
 #include "ui/AccessibleTree.h"
-#include "ui/UiTypes.h"
 
 namespace {
 
@@ -100,7 +99,6 @@ TEST(AccessibleTree, TouchAreasWithoutANameAreReported) {
 }
 
 TEST(AccessibleTree, SharedWidgetsCarryTheirNamesAndRoles) {
-  RegisterUiTypes();
   struct Case {
     QByteArray qml;
     const char* role;

@@ -11,7 +11,6 @@
 #include "ui/MarouScreen.h"
 #include "ui/SafeAreaEnvironment.h"
 #include "ui/SafeAreaPlatform.h"
-#include "ui/UiTypes.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ B.MarouScreen {
 class MarouScreenLayout : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterUiTypes();
     SafeAreaEnvironment::ForgetInsets();
     SafeAreaEnvironment::SetBarHeights(0, 0);
     SafeAreaPlatform::install(&insets_);

@@ -11,7 +11,6 @@
 #include "ui/Balloons.h"
 #include "ui/Buttons.h"
 #include "ui/ScrollAndShowShadow.h"
-#include "ui/UiTypes.h"
 
 namespace {
 
@@ -251,7 +250,6 @@ TEST(BalloonFlip, SetPositionPlacesThePairAndEachBalloon) {
 class WidgetLayouts : public testing::TestWithParam<const char*> {};
 
 TEST_P(WidgetLayouts, LoadWithoutWarnings) {
-  RegisterUiTypes();
   QQmlEngine engine;
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/ui/%1.qml").arg(GetParam())));
   std::unique_ptr<QObject> obj(component.create());
@@ -264,7 +262,6 @@ INSTANTIATE_TEST_SUITE_P(All, WidgetLayouts,
                                          "JaLabel"));
 
 TEST(ScrollAndShowShadow, ShadowShowsOnceTheContentLeavesTheTop) {
-  RegisterUiTypes();
   QQmlEngine engine;
   QQmlComponent component(&engine);
   component.setData(R"(

@@ -25,8 +25,8 @@
 #include "platform/AppLifecycle.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
-#include "entrance/EntranceTypes.h"
-#include "tickets/TicketsTypes.h"
+#include "entrance/EntranceScenes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
   QDir().mkpath(outDir);
-  RegisterEntranceTypes();
-  RegisterTicketTypes();
+  AddEntranceScenes();
+  AddTicketScenes();
   bool ok = true;
   for (const Shot& s : shots())
     for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = take(s, size, outDir) && ok;

@@ -14,13 +14,13 @@
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
-  RegisterTicketTypes();
-  RegisterEntranceTypes();
+  AddTicketScenes();
+  AddEntranceScenes();
   const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
   QDir().mkpath(outDir);
   // The scene harness runs on its manual clock, which starts at kNow.

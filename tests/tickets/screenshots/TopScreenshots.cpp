@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 
 #include "core/PopupStack.h"
-#include "entrance/EntranceTypes.h"
+#include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "tickets/TicketsTypes.h"
+#include "tickets/TicketScenes.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
   QDir().mkpath(outDir);
-  RegisterEntranceTypes();
-  RegisterTicketTypes();
+  AddEntranceScenes();
+  AddTicketScenes();
 
   Wire::TicketList upcoming;
   for (const auto& t : demoAvailable())

@@ -1,5 +1,0 @@
-#include "customer/CustomerTypes.h"
-
-#include "ui/UiTypes.h"
-
-void RegisterCustomerTypes() { RegisterUiTypes(); }

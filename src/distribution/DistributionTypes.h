@@ -1,3 +1,0 @@
-#pragma once
-// Registers the picker types with QML (before a picker layout loads).
-void RegisterDistributionTypes();

@@ -1,0 +1,87 @@
+// Texts are written from UTF-16 straight into the JSON output. The stored
+// file must stay byte for byte what RapidJSON wrote from each text's UTF-8
+// copy, so every case is checked against that older path.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "net/JsonFields.h"
+
+namespace {
+
+// A list of texts written both ways, in one array, so the separators between
+// values are part of what must match.
+std::pair<std::string, std::string> writeBothWays(const QStringList& texts) {
+  rapidjson::StringBuffer direct;
+  Json::Writer directWriter(direct);
+  rapidjson::StringBuffer viaUtf8;
+  rapidjson::Writer<rapidjson::StringBuffer> oldWriter(viaUtf8);
+  directWriter.StartArray();
+  oldWriter.StartArray();
+  for (const QString& t : texts) {
+    Json::Codec<QString>::write(t, directWriter);
+    const QByteArray utf8 = t.toUtf8();
+    oldWriter.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+  }
+  directWriter.EndArray();
+  oldWriter.EndArray();
+  return {std::string(direct.GetString(), direct.GetSize()),
+          std::string(viaUtf8.GetString(), viaUtf8.GetSize())};
+}
+
+QString units(std::initializer_list<char16_t> list) {
+  QString s;
+  for (char16_t u : list) s.append(QChar(u));
+  return s;
+}
+
+}  // namespace
+
+TEST(JsonTextWriter, WritesTheSameBytesAsTheUtf8CopyDid) {
+  struct Case {
+    const char* name;
+    QString text;
+  };
+  const Case cases[] = {
+      {"null text", QString()},
+      {"empty text", QStringLiteral("")},
+      {"ascii", QStringLiteral("R00000001 seat 12")},
+      {"quote, backslash and slash", QStringLiteral("a\"b\\c/d")},
+      {"short escapes", QStringLiteral("\b\f\n\r\t")},
+      {"other control units", units({0x00, 0x01, 0x0B, 0x1F, 0x7F})},
+      {"two-byte forms", QStringLiteral("caf\u00E9 \u00A5 \u07FF \u0080")},
+      {"Japanese", QStringLiteral("冬の特別公演 〜二部構成〜 アリーナ A 12列 34番")},
+      {"line and paragraph separators", units({0x2028, 0x2029, 0xFEFF, 0xFFFF})},
+      {"surrogate pair", QStringLiteral("🎫 ticket 𠮷")},
+      {"high surrogate alone at the end", units({u'a', 0xD83C})},
+      {"high surrogate before a plain unit", units({0xD83C, u'a', u'b'})},
+      {"two high surrogates then a low", units({0xD83C, 0xD83C, 0xDFAB})},
+      {"low surrogate alone", units({u'x', 0xDFAB, u'y'})},
+      {"low before high", units({0xDFAB, 0xD83C})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [direct, viaUtf8] = writeBothWays({c.text});
+    EXPECT_EQ(direct, viaUtf8);
+  }
+}
+
+TEST(JsonTextWriter, RandomUnitsInRecordsWriteTheSameBytes) {
+  // Units weighted towards the edges where the encoder branches.
+  const char16_t edges[] = {0x00,   0x1F,   0x20,   u'"',   u'\\',  0x7F,   0x80,   0x7FF, 0x800,
+                            0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFF, u'公', u'a'};
+  QRandomGenerator random(1234);
+  for (int round = 0; round < 200; ++round) {
+    QStringList texts;
+    for (int t = 0; t < 5; ++t) {
+      QString s;
+      const int length = int(random.bounded(12));
+      for (int i = 0; i < length; ++i)
+        s.append(QChar(random.bounded(2) ? edges[random.bounded(int(std::size(edges)))]
+                                         : char16_t(random.bounded(0x10000))));
+      texts << s;
+    }
+    const auto [direct, viaUtf8] = writeBothWays(texts);
+    ASSERT_EQ(direct, viaUtf8) << "round " << round;
+  }
+}
