@@ -12,9 +12,7 @@
 #include "net/TicketMerge.h"
 #include "store/AppInfo.h"
 
-#ifdef TESSERA_HAVE_SIMDJSON
 #include <simdjson.h>
-#endif
 
 namespace {
 
@@ -93,6 +91,13 @@ API::TicketPtr SampleTicket(int i) {
   return t;
 }
 
+// The text in the buffer the transport reads an answer into.
+QByteArray AsReceived(const QByteArray& text) {
+  QByteArray body = Json::PaddedBuffer(text.size());
+  body.append(text);
+  return body;
+}
+
 // The answer text of "ticket/list/unused" with n tickets, as the server sends it.
 const QByteArray& AnswerText(int n) {
   static std::map<int, QByteArray> cache;
@@ -105,7 +110,7 @@ const QByteArray& AnswerText(int n) {
   answer.data.external_app_cd_flag = QStringLiteral("0");
   answer.data.ticket.emplace();
   for (int i = 0; i < n; ++i) answer.data.ticket->push_back(SampleTicket(i));
-  return cache.emplace(n, Json::ToJson(answer)).first->second;
+  return cache.emplace(n, AsReceived(Json::ToJson(answer))).first->second;
 }
 
 // The same answer with every object's keys in alphabetical order, as a
@@ -115,7 +120,7 @@ const QByteArray& SortedAnswerText(int n) {
   auto it = cache.find(n);
   if (it != cache.end()) return it->second;
   const QByteArray sorted = QJsonDocument::fromJson(AnswerText(n)).toJson(QJsonDocument::Compact);
-  return cache.emplace(n, sorted).first->second;
+  return cache.emplace(n, AsReceived(sorted)).first->second;
 }
 
 API::Response Parse(const QByteArray& text) {
@@ -207,7 +212,6 @@ void BM_SaveTicketState(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTicketState)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-#ifdef TESSERA_HAVE_SIMDJSON
 void BM_SimdjsonParseFloor(benchmark::State& state) {
   const QByteArray& text = AnswerText(static_cast<int>(state.range(0)));
   const simdjson::padded_string padded(text.constData(), static_cast<size_t>(text.size()));
@@ -221,7 +225,6 @@ void BM_SimdjsonParseFloor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
 BENCHMARK(BM_SimdjsonParseFloor)->Arg(5000)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

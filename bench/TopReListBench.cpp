@@ -5,7 +5,12 @@
 //   BM_TopFrameFloor/N  render one frame of the same screen with nothing
 //                       changed (the floor of the above);
 //   BM_TopFling/N       scroll through the whole list, 80 units a frame, paging
-//                       cells in as it goes; reports the worst frame.
+//                       cells in as it goes; reports the worst frame;
+//   BM_RefreshFrames/N  a refresh of N performances lands while the list is
+//                       flung: the new records replace the stored list, the
+//                       state is saved and the screen rebuilds, inside one of
+//                       the frames of the fling; reports the worst frame
+//                       (worst_frame_ms) and the frame the refresh landed in.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -29,7 +34,7 @@ namespace {
 
 const QString kMe = QStringLiteral("09012345678");
 
-Wire::TicketList makeTickets(int n) {
+Wire::TicketList makeTickets(int n, int round = 0) {
   Wire::TicketList out;
   const QDate today = QDate::currentDate();
   for (int i = 0; i < n; ++i) {
@@ -38,7 +43,8 @@ Wire::TicketList makeTickets(int n) {
     t->performance_id = 1000 + i;
     t->performance_detail_id = 1;
     t->reservation_user_tell = kMe;
-    t->performance_name = QStringLiteral("テッセラ ライブツアー 2026 第%1公演").arg(i);
+    t->performance_name = round == 0 ? QStringLiteral("テッセラ ライブツアー 2026 第%1公演").arg(i)
+                                     : QStringLiteral("テッセラ ライブツアー 2026 第%1公演（%2）").arg(i).arg(round);
     t->place_name = QStringLiteral("東京ガーデンホール");
     if (i % 10 == 9) {
       t->performance_type = QStringLiteral("1");
@@ -172,8 +178,55 @@ void BM_TopFling(benchmark::State& state) {
   state.counters["cells"] = double(bench.screen().model()->count());
 }
 
+void BM_RefreshFrames(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TopBench bench(n);
+  double worstMs = 0, landedMs = 0;
+  bool movingWhenLanded = false;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.screen().ReList();
+    bench.frames(4);
+    // Scrolled down a few pages (paging cells in) and back, so the list is
+    // long enough to be flung.
+    QQuickItem* list = bench.list();
+    for (int k = 0; k < 30; ++k) {
+      list->setProperty("contentY", list->property("contentY").toDouble() + 80);
+      bench.frame();
+    }
+    list->setProperty("contentY", list->property("originY"));
+    bench.frames(2);
+    // The refresh's records, as the reader hands them over.
+    Wire::TicketList fresh = makeTickets(n, ++round);
+    state.ResumeTiming();
+    QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0.0), Q_ARG(qreal, -3000.0));
+    worstMs = 0;
+    QElapsedTimer timer;
+    for (int f = 0; f < 40; ++f) {
+      timer.start();
+      if (f == 2) {
+        // The answer lands: the stored list is replaced, saved, and the screen rebuilt.
+        movingWhenLanded = list->property("moving").toBool();
+        AppInfo::instance().AvailableTickets = std::move(fresh);
+        AppInfo::instance().Save();
+        bench.screen().ReList();
+      }
+      bench.frame();
+      const double ms = double(timer.nsecsElapsed()) / 1e6;
+      if (f == 2) landedMs = ms;
+      worstMs = std::max(worstMs, ms);
+    }
+  }
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["landed_frame_ms"] = landedMs;
+  state.counters["moving_when_landed"] = movingWhenLanded ? 1 : 0;
+  state.counters["cells"] = double(bench.screen().model()->count());
+}
+
 }  // namespace
 
+BENCHMARK(BM_RefreshFrames)->Arg(200)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopReList)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopFrameFloor)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopFling)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -491,6 +491,28 @@ void DevService::SeedSample(const QDateTime& now) {
     t["invitation"] = QJsonArray{invitation("S2004002", "2番"), invitation("S2004003", "3番")};
     add(t);
   }
+  // Today at a stadium: a QR ticket the gate reader scans; admission all day,
+  // so its popup can be opened whenever the sample is seeded.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 120;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ FC ホーム最終戦";
+    t["place_name"] = "国立競技場";
+    t["performance_day"] = day(now);
+    t["open_time"] = "17:00";
+    t["start_time"] = "19:00";
+    t["admission_start_time"] = "00:00";
+    t["admission_end_time"] = "23:59";
+    t["reservation_no"] = "S1020";
+    t["admission_link"] = "1";
+    t["gate"] = "ゲート3";
+    t["seat_area"] = "バックスタンド 2層 N列";
+    t["seat_no"] = "17番";
+    t["price"] = 4500;
+    t["price_displayed_flag"] = 1;
+    add(t);
+  }
   state_.news = QJsonArray{
       QJsonObject{{"id", 1},
                   {"title", "アプリを更新しました"},

@@ -33,7 +33,18 @@ QString refusal(const std::string& path, const std::string& contentType) {
 }
 }  // namespace
 
-bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
+bool DevFault::Parse(const QString& given, DevFault* fault, QString* error) {
+  QString text = given;
+  int times = 0;
+  if (const qsizetype star = given.lastIndexOf(QLatin1Char('*')); star >= 0) {
+    bool countOk = false;
+    times = given.mid(star + 1).toInt(&countOk);
+    if (!countOk || times < 1) {
+      if (error) *error = QStringLiteral("unknown fault count in \"%1\" (KIND*N, N at least 1)").arg(given);
+      return false;
+    }
+    text = given.left(star);
+  }
   const QString kind = text.section(QLatin1Char(':'), 0, 0).trimmed();
   const QString arg = text.section(QLatin1Char(':'), 1);
   bool ok = true;
@@ -57,6 +68,7 @@ bool DevFault::Parse(const QString& text, DevFault* fault, QString* error) {
       *error = QStringLiteral("unknown fault \"%1\" (delay:MS, http:CODE, html, drop, lost, status:N)").arg(text);
     return false;
   }
+  fault->times = times;
   return true;
 }
 
@@ -222,6 +234,14 @@ DevFault::Kind DevServer::faultKind(const QString& action) const {
   return it == faults_.end() ? DevFault::Kind::None : it->second.kind;
 }
 
+bool DevServer::takeLostFault(const QString& action) {
+  std::lock_guard lock(mutex_);
+  const auto it = faults_.find(action);
+  if (it == faults_.end() || it->second.kind != DevFault::Kind::Lost) return false;
+  if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+  return true;
+}
+
 bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   DevFault fault;
   {
@@ -229,6 +249,8 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
     const auto it = faults_.find(action);
     if (it == faults_.end()) return false;
     fault = it->second;
+    // A counted fault is used up by this request (a lost answer once it is lost).
+    if (fault.kind != DevFault::Kind::Lost && fault.times > 0 && --it->second.times == 0) faults_.erase(it);
   }
   switch (fault.kind) {
     case DevFault::Kind::None:
@@ -267,9 +289,30 @@ bool DevServer::applyFault(const QString& action, httplib::Response& res) {
   return false;
 }
 
+QString DevServer::RequestLines(const QStringList& actions) const {
+  static const QStringList secret{QStringLiteral("session_id"), QStringLiteral("change_password")};
+  QStringList lines;
+  std::lock_guard lock(mutex_);
+  for (const DevRecordedRequest& r : requests_) {
+    if (!actions.isEmpty() && !actions.contains(r.action)) continue;
+    QStringList fields;
+    for (const FormField& f : ApiForm::Parse(r.body))
+      if (!secret.contains(f.name)) fields << f.name + QLatin1Char('=') + f.value.value_or(QString());
+    lines << r.action + QLatin1Char(' ') + fields.join(QLatin1Char('&'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 void DevServer::handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res) {
   QString action = QString::fromStdString(req.matches[1]);
   if (action.endsWith(QLatin1Char('/'))) action.chop(1);
+  if (outage_) {
+    // As in a real outage, the front end answers for a service that is down.
+    res.status = 503;
+    res.set_content("<html><body>Service Unavailable</body></html>", "text/html");
+    say(QStringLiteral("POST %1 -> 503 (outage)").arg(QString::fromStdString(req.path)));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     requests_.push_back({QString::fromStdString(req.path), action,
@@ -302,7 +345,7 @@ void DevServer::handleApi(const httplib::Request& req, const std::string& body, 
   }
   const FormArgs fields = ApiForm::Parse(QByteArray::fromStdString(body));
   const QJsonObject envelope = service_->Handle(action, fields);
-  if (faultKind(action) == DevFault::Kind::Lost) {
+  if (takeLostFault(action)) {
     // The action took effect; its answer never reaches the client.
     res.set_content_provider(
         64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; }, nullptr);
@@ -384,6 +427,15 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
                                                         param("version"));
       reply(n > 0, QStringLiteral("image version set on %1 tickets").arg(n));
     }
+  } else if (what == QLatin1String("outage")) {
+    // outage?on=1 takes the service down for every API request; on=0 brings it back.
+    const bool on = param("on") != QLatin1String("0");
+    SetOutage(on);
+    reply(true, on ? QStringLiteral("outage on") : QStringLiteral("outage off"));
+  } else if (what == QLatin1String("requests")) {
+    // requests?action=A,B: the requests of those actions received so far.
+    res.set_content(RequestLines(param("action").split(QLatin1Char(','), Qt::SkipEmptyParts)).toStdString(),
+                    "text/plain; charset=utf-8");
   } else if (what == QLatin1String("state")) {
     res.set_content(QJsonDocument(service_->Snapshot()).toJson().toStdString(),
                     "application/json; charset=utf-8");
@@ -391,6 +443,6 @@ void DevServer::handleControl(const httplib::Request& req, httplib::Response& re
     reply(false,
           QStringLiteral(
               "controls: fault, version, interval, sms, sms-inbox, sms-sent, call, call-number, sms-code, "
-              "mail-code, limit, session, sample, image, state"));
+              "mail-code, limit, session, sample, image, outage, requests, state"));
   }
 }

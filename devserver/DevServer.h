@@ -32,6 +32,9 @@ struct DevFault {
   enum class Kind { None, Delay, Http, Html, Drop, Status, Lost };
   Kind kind = Kind::None;
   int value = 0;
+  // With "KIND*N": the fault hits the next N requests of the action, then the
+  // action is served normally again (0: every request).
+  int times = 0;
   static bool Parse(const QString& text, DevFault* fault, QString* error);
 };
 
@@ -76,12 +79,22 @@ class DevServer {
 
   std::vector<DevRecordedRequest> Requests() const;
   void ClearRequests();
+  // A server outage: every API request fails with HTTP 503 before the
+  // service sees it (and is not recorded), until it is switched off.
+  void SetOutage(bool on) { outage_ = on; }
+  bool Outage() const { return outage_; }
+  // The recorded requests of the actions named, one line each in arrival
+  // order: the action, a space, its form fields (session ids and passcodes
+  // left out) as name=value joined by "&".
+  QString RequestLines(const QStringList& actions) const;
   int RedirectTargetHits() const { return redirectHits_; }
 
  private:
   void route();
   void handleApi(const httplib::Request& req, const std::string& body, httplib::Response& res);
   void handleControl(const httplib::Request& req, httplib::Response& res);
+  // The action's answer is to be lost (uses up one of a counted fault).
+  bool takeLostFault(const QString& action);
   bool applyFault(const QString& action, httplib::Response& res);
   DevFault::Kind faultKind(const QString& action) const;
   void say(const QString& line) const;
@@ -99,6 +112,7 @@ class DevServer {
   qsizetype recordedBytes_ = 0;
   std::atomic<int> redirectHits_{0};
   std::atomic<bool> listenEnded_{false};
+  std::atomic<bool> outage_{false};
 
   std::mutex stopMutex_;
   std::condition_variable stopCv_;

@@ -23,10 +23,11 @@ void usage(FILE* out) {
       "  --sample            seed sample holders and performances around now\n"
       "  --tickets FILE      also serve the tickets of FILE (a JSON array)\n"
       "  --fault ACTION=KIND delay:MS, http:CODE, html, drop or status:N for that action\n"
+      "                      (KIND*N: only the next N requests of it)\n"
       "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
       "  --mail-code NNNN    the code every passcode mail carries (tests and flows; random by default)\n"
       "controls: POST "
-      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,state}\n");
+      "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,outage,requests,state}\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 #include "core/ScreenDebugLog.h"
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Quiet();
   API::Response answer;
   if (!Json::Parse(reinterpret_cast<const char*>(data), size, answer)) return 0;
+  // A raw NUL can stand nowhere in JSON text: a text holding one never reads.
+  if (size > 0 && std::memchr(data, 0, size) != nullptr) std::abort();
 
   const QByteArray written = Json::ToJson(answer);
   API::Response back;

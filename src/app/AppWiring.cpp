@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "app/AccidentWiring.h"
 #include "app/ApiWiring.h"
 #include "app/DistributionWiring.h"
 #include "app/LoginWiring.h"
@@ -42,6 +43,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   LoginWiring::Install(sc);
   StoreWiring::Install(sc);
   ShellWiring::Install(sc);
+  AccidentWiring::Install(sc);
   DistributionWiring::Install(sc);
   NoticesWiring::Install(sc);
 

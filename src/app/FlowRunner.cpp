@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMetaEnum>
 #include <QPointingDevice>
+#include <QRegularExpression>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/Tween.h"
+#include "net/API.h"
+#include "net/ApiTransport.h"
 #include "platform/DesktopNativePlugin.h"
 #include "platform/DeviceProfile.h"
 #include "platform/NativePlugin.h"
@@ -59,6 +62,7 @@ const QList<Verb>& verbs() {
       {"device", {}},
       {"screenshot", {}},
       {"dump", {}},
+      {"devserver", {"expect", "timeout"}},
       {"quit", {}},
   };
   return v;
@@ -173,6 +177,8 @@ QString validateArgument(const QString& verb, const QJsonValue& v) {
   if (verb == "screenshot" || verb == "dump")
     return v.toString().isEmpty() ? QStringLiteral("%1 needs a file name").arg(verb) : QString();
   if (verb == "quit") return v == QJsonValue(true) ? QString() : QStringLiteral("quit must be true");
+  if (verb == "devserver")
+    return v.toString().isEmpty() ? QStringLiteral("devserver needs a control path (\"outage?on=1\")") : QString();
   return {};
 }
 
@@ -429,6 +435,7 @@ FlowRunner::Poll FlowRunner::pollStep(qint64 nowMs) {
     return pollWait(nowMs);
   if (verb_ == "swipe" || verb_ == "pinch") return pollStroke(nowMs);
   if (verb_ == "screenshot") return pollScreenshot(nowMs);
+  if (verb_ == "devserver") return pollDevServer(nowMs);
   QString why;
   if (runInstant(&why)) return Poll::Done;
   lastWhy_ = why;
@@ -500,6 +507,41 @@ FlowRunner::Poll FlowRunner::pollTap(qint64 nowMs) {
     return Poll::Pending;
   }
   return Poll::Done;  // one frame after the release, so the tap's work has run
+}
+
+FlowRunner::Poll FlowRunner::pollDevServer(qint64 nowMs) {
+  // phase 0: ask; 1: waiting for the answer; 2: answered (devAnswer_ holds it).
+  const qint64 timeout = qint64(step_.value("timeout").toDouble(DefaultTimeoutMs));
+  const QString expect = step_.value("expect").toString();
+  if (phase_ == 0) {
+    if (nowMs - phaseMs_ < 0) return Poll::Pending;
+    phase_ = 1;
+    const QUrl url(API::instance().HOST() + QStringLiteral("/__dev/") + step_["devserver"].toString());
+    QPointer<FlowRunner> self(this);
+    const int index = index_;
+    API::instance().transport().Post(url, {}, [self, index](const TransportResult& r) {
+      if (!self || self->index_ != index) return;
+      self->devOk_ = r.ok;
+      self->devAnswer_ = r.ok ? QString::fromUtf8(r.body) : r.errorText;
+      self->phase_ = 2;
+    });
+    return Poll::Pending;
+  }
+  if (phase_ == 1) return Poll::Pending;
+  const bool matched = devOk_ && (expect.isEmpty() || QRegularExpression(expect).match(devAnswer_).hasMatch());
+  if (matched) return Poll::Done;
+  if (devOk_ && nowMs - stepStartMs_ < timeout) {
+    // Ask again a little later: what the server has seen may still change.
+    phase_ = 0;
+    phaseMs_ = nowMs + 200;
+    return Poll::Pending;
+  }
+  lastWhy_ = devOk_ ? QStringLiteral("the answer did not match \"%1\" within %2 ms: %3")
+                          .arg(expect)
+                          .arg(timeout)
+                          .arg(devAnswer_.left(400))
+                    : QStringLiteral("the development server refused: ") + devAnswer_.left(200);
+  return Poll::Failed;
 }
 
 FlowRunner::Poll FlowRunner::pollWait(qint64 nowMs) {

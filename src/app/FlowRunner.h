@@ -89,6 +89,7 @@ class FlowRunner : public QObject {
   Poll pollWait(qint64 nowMs);
   Poll pollStroke(qint64 nowMs);
   Poll pollScreenshot(qint64 nowMs);
+  Poll pollDevServer(qint64 nowMs);  // a GET of the development server's /__dev/ controls
   bool runInstant(QString* why);  // type, key, clock, lifecycle, device, dump, quit
   bool prepareStroke(QString* why);
 
@@ -107,6 +108,8 @@ class FlowRunner : public QObject {
   bool done_ = false;
   QString failure_;
   QString lastWhy_;
+  bool devOk_ = false;
+  QString devAnswer_;
   std::unique_ptr<Touch> touch_;
   std::unique_ptr<QFile> log_;
 };

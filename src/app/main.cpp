@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMetaEnum>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,9 +137,9 @@ int main(int argc, char** argv) {
   // The scale factor must be known before the application object exists.
   if (options.scale != 1.0) qputenv("QT_SCALE_FACTOR", QByteArray::number(options.scale));
 
-#ifdef NDEBUG
-  // Release runs print warnings and errors only; the app's informational and
-  // debug lines come back with QT_LOGGING_RULES="tessera.*=true".
+#if defined(NDEBUG) || !TESSERA_DEV_OPTIONS
+  // Release and production runs print warnings and errors only; the app's
+  // informational and debug lines come back with QT_LOGGING_RULES="tessera.*=true".
   QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
 #endif
 
@@ -278,10 +279,12 @@ int main(int argc, char** argv) {
   const bool reportFirstFrame = qEnvironmentVariableIsSet("TESSERA_REPORT_FIRST_FRAME");
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
-      [screenshot, reportFirstFrame] {
+      [screenshot, reportFirstFrame, &controller] {
         if (reportFirstFrame) {
-          // Start-up timing (bench/): the process ends at its first frame.
-          std::fputs("first frame\n", stdout);
+          // Start-up timing (bench/): the process ends at its first frame,
+          // named by the scene it shows.
+          std::printf("first frame %s\n",
+                      QMetaEnum::fromType<MarouScene>().valueToKey(int(controller.CurrentScene())));
           std::fflush(stdout);
           QCoreApplication::exit(0);
           return;

@@ -20,7 +20,48 @@ const QRegularExpression& dateTimePattern() {
   return re;
 }
 
+// The forms nearly every date has ("yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd
+// HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"), read digit by digit: a list of hundreds of
+// tickets is sorted by them, and the general pattern costs a match and a
+// string per field. Anything else goes to the pattern.
+int digitsAt(const QChar* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
+bool parseCanonical(const QString& text, QDate* date, QTime* time) {
+  const qsizetype n = text.size();
+  if (n != 10 && n != 16 && n != 19) return false;
+  const QChar* p = text.constData();
+  const QChar sep = p[4];
+  if ((sep != u'-' && sep != u'/') || p[7] != sep) return false;
+  const int y = digitsAt(p, 4), mo = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
+  if (y < 0 || mo < 0 || d < 0) return false;
+  *date = QDate(y, mo, d);
+  *time = QTime(0, 0);
+  if (n == 10) return true;
+  if (p[10] != u' ' || p[13] != u':' || (n == 19 && p[16] != u':')) return false;
+  const int h = digitsAt(p + 11, 2), mi = digitsAt(p + 14, 2), sec = n == 19 ? digitsAt(p + 17, 2) : 0;
+  if (h < 0 || mi < 0 || sec < 0) return false;
+  *time = QTime(h, mi, sec);
+  return true;
+}
+
 bool parseFixed(const QString& text, QDateTime* out) {
+  QDate canonicalDate;
+  QTime canonicalTime;
+  if (parseCanonical(text, &canonicalDate, &canonicalTime)) {
+    if (!canonicalDate.isValid() || !canonicalTime.isValid()) return false;
+    const QDateTime result(canonicalDate, canonicalTime);
+    if (!result.isValid()) return false;
+    *out = result;
+    return true;
+  }
   const auto m = dateTimePattern().match(text);
   if (!m.hasMatch()) return false;
   const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());

@@ -20,6 +20,8 @@ class SceneHooks {
   // Entry screen: leaves fellow-approval mode.
   virtual void FellowApprovalOff() {}
   virtual bool IsFellowApprovalMode() const { return false; }
+  // Entry screen: hides the fellow-approval bar (a ticket switched to outage mode).
+  virtual void FellowApprovalBarHide() {}
   // The application went to the background (true) or returned (false).
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   // Entry screen: covers / uncovers the ticket while the screen is recorded.

@@ -39,6 +39,10 @@ struct ResponseNewsLink;
 using TicketPtr = std::shared_ptr<ResponseTicket>;
 }  // namespace Wire
 class ServerClock;  // the server clock and device-clock check
+class SceneHooks;
+namespace Wire {
+struct ResponseTicket;
+}
 
 // How a scene's screen is made: the QML layout template and, optionally, the
 // C++ behaviour object. Without a layout the header-only template is used;
@@ -140,6 +144,9 @@ struct ScreenControllerOps {
   std::function<void()> ShowDebugModal;
   std::function<void()> HideDebugModal;
   std::function<void()> ShowInAccidentScreen;
+  // Outage mode: false when the ticket's outage has just ended (the bar is
+  // hidden and screen laid out again; the caller redraws). Empty: true.
+  std::function<bool(Wire::ResponseTicket* ticket, SceneHooks* screen)> IsDuringInAccident;
   std::function<void()> ShowCustomerDatModal;
   std::function<void()> ShowContactAgreementScreen;
   std::function<void()> Quit;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
 
@@ -11,6 +12,8 @@
 #include "platform/PlatformBackend.h"
 
 namespace {
+Q_LOGGING_CATEGORY(lcLogCatch, "tessera.logcatch")
+
 LogCatch* g_instance = nullptr;
 QtMessageHandler g_previous = nullptr;
 
@@ -61,10 +64,10 @@ LogCatch* LogCatch::instance() {
 
 void LogCatch::Start(bool useErrorLog) {
   if (!useErrorLog) {
-    qInfo("NOT USE Error Log");
+    qCInfo(lcLogCatch, "NOT USE Error Log");
     return;
   }
-  qInfo("USE Error Log");
+  qCInfo(lcLogCatch, "USE Error Log");
   if (!capturing_) {
     capturing_ = true;
     g_previous = qInstallMessageHandler(&LogCatch::MessageHandler);

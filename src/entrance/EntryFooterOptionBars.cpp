@@ -7,6 +7,7 @@
 #include "core/PinoDateTime.h"
 #include "core/TimeSource.h"
 #include "platform/PlatformBackend.h"
+#include "ui/Buttons.h"
 
 FellowApprovalCode::FellowApprovalCode(QString datePattern) : pattern_(std::move(datePattern)) {}
 FellowApprovalCode::FellowApprovalCode() : FellowApprovalCode(QString::fromLatin1(BuildSettings::FellowApprovalPattern)) {}
@@ -47,8 +48,26 @@ void EntryFooterOptionBars::SetTicket(const Wire::ResponseTicket& ticket) {
 }
 
 void EntryFooterOptionBars::ApprovalBtnOff() {
+  if (switch_) switch_->SetStatus(false);
   if (!approvalOn_) return;
   approvalOn_ = false;
+  Q_EMIT changed();
+}
+
+void EntryFooterOptionBars::ApprovalBtnOn() {
+  if (switch_) switch_->SetStatus(true);
+  if (approvalOn_) return;
+  approvalOn_ = true;
+  Q_EMIT changed();
+}
+
+QObject* EntryFooterOptionBars::approvalSwitch() const {
+  return switch_;
+}
+
+void EntryFooterOptionBars::setApprovalSwitch(QObject* item) {
+  switch_ = qobject_cast<ButtonSwitch*>(item);
+  if (switch_) switch_->SetStatus(approvalOn_);
   Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 // code of the gate staff is checked here too.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,22 +29,31 @@ class FellowApprovalCode {
   qint64 nextAllowedMs_ = 0;
 };
 
+class ButtonSwitch;
+
 class EntryFooterOptionBars : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("owned by the entry screen")
   Q_PROPERTY(bool fellowApprovalBarVisible READ FellowApprovalBarActiveSelf NOTIFY changed)
-  Q_PROPERTY(bool approvalOn MEMBER approvalOn_ NOTIFY changed)
+  Q_PROPERTY(bool approvalOn READ approvalOn NOTIFY changed)
   Q_PROPERTY(bool exAppBarVisible READ exAppBarVisible NOTIFY changed)
   Q_PROPERTY(QString exAppButtonText READ exAppButtonText NOTIFY changed)
   Q_PROPERTY(QString fellowApprovalBarTitle READ fellowApprovalBarTitle CONSTANT)
   Q_PROPERTY(double height READ Height NOTIFY changed)
+  // The approval switch of the layout (its knob follows approvalOn).
+  Q_PROPERTY(QObject* approvalSwitch READ approvalSwitch WRITE setApprovalSwitch NOTIFY changed)
  public:
   explicit EntryFooterOptionBars(QObject* parent = nullptr);
 
   // Takes the ticket's external app (hidden when it has no link).
   void SetTicket(const Wire::ResponseTicket& ticket);
+  // Turn the approval switch off or on without firing its actions.
   void ApprovalBtnOff();
+  void ApprovalBtnOn();
+  bool approvalOn() const { return approvalOn_; }
+  QObject* approvalSwitch() const;
+  void setApprovalSwitch(QObject* item);
   void FellowApprovalBarSetActive(bool active);
   bool FellowApprovalBarActiveSelf() const { return approvalBar_; }
   void ExAppLinkBarSetActive(bool active);
@@ -62,6 +72,7 @@ class EntryFooterOptionBars : public QObject {
   void changed();
 
  private:
+  QPointer<ButtonSwitch> switch_;
   bool approvalBar_ = false;
   bool approvalOn_ = false;
   bool exAppBar_ = false;

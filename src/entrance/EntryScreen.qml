@@ -15,6 +15,8 @@ B.ScreenEntry {
     header: header
     scroll: rowsView
     swipeArea: swipeArea
+    // Below the status bar and the information bars (network, outage).
+    safeAreaHeaders: [header, ticketHeader]
 
     Binding { target: entry.people; property: "scroll"; value: rowsView }
     // A hidden panel's list would take the new rows only when next drawn,
@@ -24,117 +26,173 @@ B.ScreenEntry {
         function onRowsChanged() { rowsView.forceLayout() }
     }
 
-    // Ticket header in the ticket's colours.
-    Rectangle {
-        id: ticketHeader
+    // The ticket, zoomed by two fingers (pinch), panned by one while zoomed,
+    // back to its size on a double tap; the area clips what grows past it.
+    B.SwipeTransitoinAndPinchScale {
+        id: zoom
+        thisScene: B.MarouScene.Entry
+    }
+    Item {
+        id: zoomArea
+        objectName: "PinchMask"
         y: 112
         width: parent.width
-        height: 300
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: entry.background0 }
-            GradientStop { position: 1.0; color: entry.background1 }
-        }
-        JaLabel {
-            id: titleLabel
-            x: 40; y: 32
-            width: parent.width - 80
-            text: entry.titleText
-            color: entry.textColor
-            font.pixelSize: 40
-            font.bold: true
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
-        JaLabel {
-            x: 40
-            anchors.top: titleLabel.bottom
-            anchors.topMargin: 16
-            width: parent.width - 80
-            text: entry.dateText
-            color: entry.textColor
-            font.pixelSize: 30
-        }
-        JaLabel {
-            x: 40
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 28
-            width: parent.width - 80
-            text: entry.timeText
-            color: entry.textColor
-            font.pixelSize: 30
-        }
-        Rectangle {
-            visible: entry.rootTicketBarVisible
-            anchors.bottom: parent.bottom
-            width: parent.width; height: 8
-            color: "#FFD400"
-        }
-    }
-
-    // Caution line.
-    Rectangle {
-        id: caution
-        anchors.top: ticketHeader.bottom
-        width: parent.width
-        height: entry.cautionVisible ? cautionText.implicitHeight + 32 : 0
-        visible: entry.cautionVisible
-        color: entry.cautionBgColor
-        JaLabel {
-            id: cautionText
-            x: 32; y: 16
-            width: parent.width - 64
-            text: entry.cautionText
-            color: entry.cautionTextColor
-            font.pixelSize: 26
-        }
-    }
-
-    // The rows of the reservation.
-    ListView {
-        id: rowsView
-        anchors.top: caution.bottom
-        anchors.bottom: swipeArea.top
-        width: parent.width
+        height: swipeArea.y - y
         clip: true
-        model: entry.people.rows
-        spacing: 16
-        boundsBehavior: Flickable.StopAtBounds
-        Accessible.role: Accessible.List
-        Accessible.name: "チケット一覧"
-        header: Item { width: 1; height: 16 }
-        // A rebuild deletes the old rows first: a delegate whose row is gone
-        // drops its content instead of reading a deleted row.
-        delegate: Item {
-            id: slot
-            required property var modelData
-            x: 24
-            width: rowsView.width - 48
-            height: rowLoader.item ? rowLoader.item.height : 0
-            Loader {
-                id: rowLoader
-                active: slot.modelData !== null && slot.modelData !== undefined
-                width: slot.width
-                sourceComponent: TicketPersonRow {
-                    width: slot.width
-                    person: slot.modelData
+        Item {
+            id: pivot
+            objectName: "PinchPivot"
+            width: parent.width
+            height: parent.height
+            x: zoom.pivotPos.x
+            y: zoom.pivotPos.y
+            scale: zoom.pivotScale
+            Item {
+                id: target
+                width: parent.width
+                height: parent.height
+                x: zoom.targetPos.x
+                y: zoom.targetPos.y
+                // Ticket header in the ticket's colours.
+                Rectangle {
+                    id: ticketHeader
+                    y: 0
+                    width: parent.width
+                    // As tall as its lines: a one-line title leaves the rows more room.
+                    height: timeLabel.y + timeLabel.height + 28
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: entry.background0 }
+                        GradientStop { position: 1.0; color: entry.background1 }
+                    }
+                    JaLabel {
+                        id: titleLabel
+                        x: 40; y: 32
+                        width: parent.width - 80
+                        text: entry.titleText
+                        color: entry.textColor
+                        font.pixelSize: 40
+                        font.bold: true
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    JaLabel {
+                        id: dateLabel
+                        x: 40
+                        anchors.top: titleLabel.bottom
+                        anchors.topMargin: 16
+                        width: parent.width - 80
+                        text: entry.dateText
+                        color: entry.textColor
+                        font.pixelSize: 30
+                    }
+                    JaLabel {
+                        id: timeLabel
+                        x: 40
+                        anchors.top: dateLabel.bottom
+                        anchors.topMargin: 4
+                        width: parent.width - 80
+                        text: entry.timeText
+                        color: entry.textColor
+                        font.pixelSize: 30
+                    }
+                    Rectangle {
+                        visible: entry.rootTicketBarVisible
+                        anchors.bottom: parent.bottom
+                        width: parent.width; height: 8
+                        color: "#FFD400"
+                    }
+                }
+
+                // Caution line.
+                Rectangle {
+                    id: caution
+                    anchors.top: ticketHeader.bottom
+                    width: parent.width
+                    height: entry.cautionVisible ? cautionText.implicitHeight + 32 : 0
+                    visible: entry.cautionVisible
+                    color: entry.cautionBgColor
+                    JaLabel {
+                        id: cautionText
+                        x: 32; y: 16
+                        width: parent.width - 64
+                        text: entry.cautionText
+                        color: entry.cautionTextColor
+                        font.pixelSize: 26
+                    }
+                }
+
+                // The rows of the reservation.
+                ListView {
+                    id: rowsView
+                    anchors.top: caution.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    clip: true
+                    // Two fingers on the ticket zoom it instead of scrolling.
+                    interactive: !zoom.isPinchDoing
+                    model: entry.people.rows
+                    spacing: 16
+                    boundsBehavior: Flickable.StopAtBounds
+                    Accessible.role: Accessible.List
+                    Accessible.name: "チケット一覧"
+                    header: Item { width: 1; height: 16 }
+                    // A rebuild deletes the old rows first: a delegate whose row is gone
+                    // drops its content instead of reading a deleted row.
+                    delegate: Item {
+                        id: slot
+                        required property var modelData
+                        x: 24
+                        width: rowsView.width - 48
+                        height: rowLoader.item ? rowLoader.item.height : 0
+                        Loader {
+                            id: rowLoader
+                            active: slot.modelData !== null && slot.modelData !== undefined
+                            width: slot.width
+                            sourceComponent: TicketPersonRow {
+                                width: slot.width
+                                person: slot.modelData
+                            }
+                        }
+                    }
+                    footer: JaLabel {
+                        x: 40
+                        width: rowsView.width - 80
+                        visible: text.length > 0
+                        text: entry.enteredText
+                        font.pixelSize: 30
+                        font.bold: true
+                        topPadding: 16
+                    }
+                }
+
+                // Copy protection: logos growing out of the ticket's centre.
+                Item {
+                    id: copyProtect
+                    anchors.fill: ticketHeader
+                    clip: true
+                    Repeater {
+                        model: entry.logos
+                        Rectangle {
+                            required property var modelData
+                            anchors.centerIn: parent
+                            width: 600; height: 600; radius: 300
+                            color: "transparent"
+                            border.width: 18
+                            border.color: "#FFFFFF"
+                            scale: modelData.scale
+                            opacity: modelData.opacity
+                            Accessible.ignored: true
+                        }
+                    }
                 }
             }
-        }
-        footer: JaLabel {
-            x: 40
-            width: rowsView.width - 80
-            visible: text.length > 0
-            text: entry.enteredText
-            font.pixelSize: 30
-            font.bold: true
-            topPadding: 16
         }
     }
 
     // Completion image, once nothing is left to enter.
     Image {
         anchors.centerIn: swipeArea
-        width: 720; height: 312
+        width: entry.completionImageWidth; height: Math.min(312, swipeArea.height - 16)
         visible: entry.completionVisible
         source: entry.completionImageUrl
         fillMode: Image.PreserveAspectFit
@@ -145,9 +203,12 @@ B.ScreenEntry {
     // selected tickets.
     B.EntrySwipeArea {
         id: swipeArea
+        pinch: zoom
+        pinchArea: zoomArea
         anchors.bottom: footerBars.top
         width: parent.width
-        height: 360
+        // A short screen keeps more of the rows in view.
+        height: Math.min(360, entry.height * 0.22)
         Accessible.role: Accessible.Slider
         Accessible.name: "入場スワイプ"
         Accessible.description: entry.baseCirclesVisible ? "2本の指でスワイプすると入場します" : ""
@@ -183,27 +244,6 @@ B.ScreenEntry {
         }
     }
 
-    // Copy protection: logos growing out of the ticket's centre.
-    Item {
-        id: copyProtect
-        anchors.fill: ticketHeader
-        clip: true
-        Repeater {
-            model: entry.logos
-            Rectangle {
-                required property var modelData
-                anchors.centerIn: parent
-                width: 600; height: 600; radius: 300
-                color: "transparent"
-                border.width: 18
-                border.color: "#FFFFFF"
-                scale: modelData.scale
-                opacity: modelData.opacity
-                Accessible.ignored: true
-            }
-        }
-    }
-
     // Footer bars: fellow approval and the external app.
     Column {
         id: footerBars
@@ -221,12 +261,15 @@ B.ScreenEntry {
                 text: entry.footerBars.fellowApprovalBarTitle
             }
             ButtonSwitch {
+                id: approvalSwitch
                 anchors.right: parent.right
                 anchors.rightMargin: 32
                 anchors.verticalCenter: parent.verticalCenter
                 label: entry.footerBars.fellowApprovalBarTitle
                 onOnSwitchOn: entry.FellowApprovalOn()
+                onOnSwitchOff: entry.FellowApprovalOff()
             }
+            Binding { target: entry.footerBars; property: "approvalSwitch"; value: approvalSwitch }
         }
         Rectangle {
             width: parent.width
@@ -247,6 +290,12 @@ B.ScreenEntry {
         Item { width: parent.width; height: 72; visible: !entry.footerBars.exAppBarVisible }
     }
 
+    // The status bar area above the header keeps the header's colour.
+    Rectangle {
+        width: parent.width
+        height: header.y
+        color: "#0074BE"
+    }
     Header {
         id: header
         y: 0

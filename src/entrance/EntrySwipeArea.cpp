@@ -1,10 +1,13 @@
 #include "entrance/EntrySwipeArea.h"
 
 #include <QEventPoint>
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStyleHints>
 
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
+#include "core/TimeSource.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 
 namespace {
@@ -28,6 +31,20 @@ bool overlayShown() {
   return stack && (stack->VisiblePopup() || stack->currentLoadingScreen() || stack->currentShortMessageScreen());
 }
 
+// One frame of touches from a touch event, in window pixels.
+Touches framesOf(const QTouchEvent* event) {
+  Touches touches;
+  for (const QEventPoint& p : event->points()) {
+    TouchPoint t;
+    t.fingerId = p.id();
+    t.position = p.scenePosition();
+    t.deltaPosition = p.scenePosition() - p.sceneLastPosition();
+    t.phase = phaseOf(p.state());
+    touches << t;
+  }
+  return touches;
+}
+
 }  // namespace
 
 EntrySwipeArea::EntrySwipeArea(QQuickItem* parent)
@@ -39,7 +56,33 @@ EntrySwipeArea::EntrySwipeArea(QQuickItem* parent)
   touch_->HasHitACollider = hit;
 }
 
-EntrySwipeArea::~EntrySwipeArea() = default;
+EntrySwipeArea::~EntrySwipeArea() {
+  if (watched_) watched_->removeEventFilter(this);
+}
+
+void EntrySwipeArea::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = data.window;
+  if (watched_) watched_->installEventFilter(this);
+}
+
+bool EntrySwipeArea::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+      if (watched == watched_ && isVisible()) Feed(framesOf(static_cast<QTouchEvent*>(event)));
+      break;
+    case QEvent::TouchCancel:
+      if (watched == watched_ && strokeLive_) cancelStroke();
+      break;
+    default:
+      break;
+  }
+  return false;  // the items under the fingers still get the touches
+}
 
 QObject* EntrySwipeArea::pinchObject() const {
   return pinch_;
@@ -49,6 +92,8 @@ void EntrySwipeArea::setPinchObject(QObject* pinch) {
   pinch_ = qobject_cast<SwipeTransitoinAndPinchScale*>(pinch);
   swipe_->ScalePinchInOut = pinch_;
   touch_->ScalePinchInOut = pinch_;
+  disconnect(frameConn_);
+  if (pinch_) frameConn_ = connect(&TimeSource::instance(), &TimeSource::frame, this, [this] { zoomFrame(); });
   Q_EMIT pinchChanged();
 }
 
@@ -69,17 +114,70 @@ void EntrySwipeArea::Feed(const Touches& touches) {
   }
   if (window()) swipe_->minSwipeLength = window()->width() * 0.2;
   strokeLive_ = true;
-  swipe_->Frame(touches);
-  if (pinch_) pinch_->PinchFrame(touches, overlayShown());
-  touch_->Frame(touches, 1.0 / 60);
+  Touches frame = touches;
+  countTaps(frame);
+  swipe_->Frame(frame);
+  if (pinch_) {
+    startZoom();
+    pinch_->PinchFrame(frame, overlayShown());
+    fedThisFrame_ = true;
+    held_.clear();
+    for (TouchPoint t : frame) {
+      if (t.phase == TouchPoint::Phase::Ended || t.phase == TouchPoint::Phase::Cancelled) continue;
+      t.phase = TouchPoint::Phase::Stationary;
+      t.deltaPosition = {};
+      held_ << t;
+    }
+  }
+  touch_->Frame(frame, 1.0 / 60);
   bool anyDown = false;
   for (const auto& t : touches)
     anyDown = anyDown || (t.phase != TouchPoint::Phase::Ended && t.phase != TouchPoint::Phase::Cancelled);
   if (!anyDown) strokeLive_ = false;
 }
 
+void EntrySwipeArea::countTaps(Touches& touches) {
+  if (touches.size() != 1) {
+    doubleTapFinger_ = -1;
+    return;
+  }
+  TouchPoint& t = touches[0];
+  const qint64 now = TimeSource::instance().runningMs();
+  if (t.phase == TouchPoint::Phase::Began) {
+    const QPointF d = t.position - lastTapPos_;
+    const bool quick = lastTapUpMs_ >= 0 && now - lastTapUpMs_ <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    doubleTapFinger_ = quick && QPointF::dotProduct(d, d) <= DoubleTapSlop * DoubleTapSlop ? t.fingerId : -1;
+  }
+  if (t.fingerId == doubleTapFinger_) t.tapCount = 2;
+  if (t.phase == TouchPoint::Phase::Ended) {
+    // A double tap's own release starts no third.
+    lastTapUpMs_ = t.fingerId == doubleTapFinger_ ? -1 : now;
+    lastTapPos_ = t.position;
+    doubleTapFinger_ = -1;
+  }
+}
+
+void EntrySwipeArea::zoomFrame() {
+  if (fedThisFrame_) {
+    fedThisFrame_ = false;
+    return;
+  }
+  if (!pinch_ || !pinch_->pinchScaleEnable() || !EntryGesturesAllowed()) return;
+  pinch_->PinchFrame(held_, overlayShown());
+}
+
+void EntrySwipeArea::startZoom() {
+  if (!pinch_ || pinch_->pinchScaleEnable() || !pinchArea_ || !window() || !pinchArea_->parentItem()) return;
+  const QQuickItem* screen = pinchArea_->parentItem();
+  const double top = pinchArea_->y();
+  const double bottom = screen->height() - (pinchArea_->y() + pinchArea_->height());
+  const double scale = ScreenController::exists() ? ScreenController::instance().CanvasScaleFactor() : 1.0;
+  pinch_->StartPinch(pinchArea_->width(), top, bottom, QPointF(window()->width(), window()->height()), scale);
+}
+
 void EntrySwipeArea::cancelStroke() {
   strokeLive_ = false;
+  held_.clear();
   // The stroke ends without a swipe: delivery is paused for the last frame.
   const bool listening = swipe_->listening();
   swipe_->Listen(false);
@@ -89,16 +187,8 @@ void EntrySwipeArea::cancelStroke() {
 }
 
 void EntrySwipeArea::touchEvent(QTouchEvent* event) {
-  Touches touches;
-  for (const QEventPoint& p : event->points()) {
-    TouchPoint t;
-    t.fingerId = p.id();
-    t.position = p.scenePosition();
-    t.deltaPosition = p.scenePosition() - p.sceneLastPosition();
-    t.phase = phaseOf(p.state());
-    touches << t;
-  }
-  Feed(touches);
+  // In a window the frames come from the window's own touches (eventFilter).
+  if (!watched_) Feed(framesOf(event));
   event->accept();
 }
 

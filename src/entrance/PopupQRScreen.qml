@@ -14,11 +14,16 @@ Item {
     DialogCard {
         id: card
         spacing: 20
-        DialogTitle { title: root.dialog.title; closeRoom: 40 }
-        DialogMessage { text: root.dialog.message }
+        // On a short screen the code gives up height so that everything
+        // stays on the card (a side of 250 still reads at the gate).
+        readonly property real rest: [titleItem, messageItem, seatItem, secondItem, timeItem, cautionItem]
+            .reduce((sum, item) => sum + (item.visible ? item.height + spacing : 0), padding * 2)
+        readonly property real qrSide: Math.max(250, Math.min(360, maxHeight - rest - 40))
+        DialogTitle { id: titleItem; title: root.dialog.title; closeRoom: 40 }
+        DialogMessage { id: messageItem; text: root.dialog.message }
         Item {
             width: parent.width
-            height: 432
+            height: card.qrSide + 40
             Item {
                 id: copyProtect
                 anchors.fill: parent
@@ -43,13 +48,14 @@ Item {
             Rectangle {
                 id: qr
                 anchors.centerIn: parent
-                width: 360; height: 360
+                width: card.qrSide; height: card.qrSide
                 color: "#FFFFFF"
                 clip: true
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "QRコード"
+                objectName: "QRImage"
                 readonly property int modules: root.dialog.qrWidth
-                readonly property real k: 360 / 216
+                readonly property real k: card.qrSide / 216
                 readonly property real cell: k * 256 / (modules + 8)
                 Repeater {
                     model: root.dialog.qrModules
@@ -66,6 +72,7 @@ Item {
             }
         }
         JaLabel {
+            id: seatItem
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             visible: text.length > 0
@@ -73,8 +80,9 @@ Item {
             font.pixelSize: 36
             font.bold: true
         }
-        DialogMessage { text: root.dialog.secondMessage }
+        DialogMessage { id: secondItem; text: root.dialog.secondMessage }
         JaLabel {
+            id: timeItem
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: root.dialog.deviceTime
@@ -82,7 +90,7 @@ Item {
             font.bold: true
             color: "#0074BE"
         }
-        DialogMessage { text: root.dialog.caution; font.pixelSize: 24 }
+        DialogMessage { id: cautionItem; text: root.dialog.caution; font.pixelSize: 24 }
     }
 
     CloseButton {

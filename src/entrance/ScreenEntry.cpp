@@ -19,6 +19,7 @@
 #include "net/DLImageTexture.h"
 #include "entrance/PopupQRScreen.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
+#include "login/ScreenInputCode.h"
 #include "net/API.h"
 #include "platform/AppLifecycle.h"
 #include "platform/BindingAndroidIos.h"
@@ -86,6 +87,31 @@ ScreenEntry::~ScreenEntry() {
 void ScreenEntry::componentComplete() {
   MarouScreen::componentComplete();
   StartScreen();
+}
+
+void ScreenEntry::itemChange(ItemChange change, const ItemChangeData& data) {
+  MarouScreen::itemChange(change, data);
+  if (change != ItemVisibleHasChanged || !isComponentComplete()) return;
+  if (!data.boolValue) {
+    // Hidden: the default zoom comes back.
+    if (area_ && area_->pinchObject())
+      if (auto* pinch = qobject_cast<SwipeTransitoinAndPinchScale*>(area_->pinchObject())) pinch->ResetZoom();
+    return;
+  }
+  if (started_ && !Instanced1stCheatCheck) CheckSeatScheduleOrNot(true);
+}
+
+void ScreenEntry::OnApplicationPause(bool paused) {
+  if (!ScreenController::exists() || ScreenController::instance().CurrentScene() != MarouScene::Entry) return;
+  QPointer<ScreenEntry> self(this);
+  ScreenController::instance().ResumeReload(
+      paused,
+      [self] {
+        if (self) self->Reload(true);
+      },
+      [self] {
+        if (self) self->CheckSeatScheduleOrNot(true);
+      });
 }
 
 Wire::TicketPtr ScreenEntry::ticket() const {
@@ -252,8 +278,17 @@ bool ScreenEntry::SetCompletionTexture() {
   const auto t = ticket();
   completionUrl_.clear();
   if (!t) return false;
-  const QString file = DLImageTexture::Instance().ValidImagePath(t->performance_id, t->performance_detail_id);
+  const DLImageTexture& cache = DLImageTexture::Instance();
+  const QString file = cache.ValidImagePath(t->performance_id, t->performance_detail_id);
   if (file.isEmpty()) return false;
+  // Only the two sizes organisers deliver are shown; anything else is no image.
+  const QSize size = Constants::CompletionImageSize, old = Constants::CompletionImageSizeOld;
+  if (!cache.loadPngTexture(file, size).isNull())
+    completionWidth_ = size.width();
+  else if (!cache.loadPngTexture(file, old).isNull())
+    completionWidth_ = double(old.width()) * size.height() / old.height();
+  else
+    return false;
   completionUrl_ = QUrl::fromLocalFile(file).toString();
   return true;
 }
@@ -425,7 +460,7 @@ void ScreenEntry::SwipeDetected(Swipe direction) {
   Q_EMIT swipeChanged();
 
   const QString id = EntryAdmission::instance().Admit(v);
-  if (!id.isEmpty()) myAdmissions_.insert(id);
+  if (!id.isEmpty()) myAdmissions_.insert(id, {selected.first().ticket->performance_id, v.completionTime});
   if (ScreenController::exists()) ScreenController::instance().BackWithReList = true;
   if (v.offlineCapable) showCompletionIfDone();
   ResetSwipe();
@@ -443,9 +478,17 @@ void ScreenEntry::SwipeDetected(Swipe direction) {
 }
 
 void ScreenEntry::onAnswered(const QString& id, int statusCd, EntryAdmission::Outcome outcome, bool isBundle) {
-  if (!myAdmissions_.remove(id)) return;
+  const auto mine = myAdmissions_.find(id);
+  if (mine == myAdmissions_.end()) return;
+  const MyAdmission admission = *mine;
+  myAdmissions_.erase(mine);
   if (stack()) stack()->HideLoadingScreen();
   using O = EntryAdmission::Outcome;
+  // An entry that stands (taken, or kept for the upload) counts for the
+  // periodic checks unless the screen is redeeming bundle parts now.
+  if ((outcome == O::Queued || outcome == O::Entered) && !isBundle_ && ScreenController::exists() &&
+      ScreenController::instance().ops.IntervalCheckEntered)
+    ScreenController::instance().ops.IntervalCheckEntered(admission.performanceId, admission.completionTime);
   if (outcome == O::Queued) return;  // kept entered; uploaded later, no dialog
   if (outcome == O::Entered) {
     if (ScreenController::exists()) ScreenController::instance().ChangeSceneAndUpdateTicketDat = true;
@@ -503,19 +546,43 @@ void ScreenEntry::FellowApprovalBarShow(bool show) {
 }
 
 void ScreenEntry::FellowApprovalOn() {
-  // The code is asked for by the layout's dialog (SubmitApprovalCode).
-  Q_EMIT modeChanged();
+  PopupStack* s = stack();
+  if (!s || fellowApprovalMode_) return;
+  footer_->ApprovalBtnOn();
+  // The dialog holds no expected code: the typed one goes to approval_,
+  // which builds today's code when asked and slows down wrong attempts.
+  auto* dialog = s->CreatePopup<ScreenInputCode>();
+  QPointer<ScreenEntry> self(this);
+  dialog->Show(
+      text("EntryInputCodeTitle"), text("EntryInputCodeMessage"),
+      [self] {
+        if (self) self->approvalAccepted();
+      },
+      [self] {
+        if (self) self->footer_->ApprovalBtnOff();
+      },
+      QString(), text("EntryInputCodeBtnTitle"));
+  dialog->SetChecker([self](const QString& typed) {
+    return self && self->approval_.Try(typed) == FellowApprovalCode::Result::Accepted;
+  });
+  dialog->SetMasked(true);
+  s->AddPopupScreen(dialog, PinoEnums::PopupHierarchy::Default);
 }
 
 bool ScreenEntry::SubmitApprovalCode(const QString& code) {
   // Neither the expected nor the typed code reaches a log line.
   if (approval_.Try(code) != FellowApprovalCode::Result::Accepted) return false;
+  approvalAccepted();
+  return true;
+}
+
+void ScreenEntry::approvalAccepted() {
+  footer_->ApprovalBtnOn();
   fellowApprovalMode_ = true;
   if (stack()) stack()->ShowShortMessageScreen(text("EntryInputCodeModeOnMessage"));
   SetCautionText();
   if (rows.reList) rows.reList();
   Q_EMIT modeChanged();
-  return true;
 }
 
 void ScreenEntry::FellowApprovalOff() {
@@ -564,8 +631,12 @@ void ScreenEntry::StartScreen() {
   auto afterUpload = [self = QPointer<ScreenEntry>(this)](int) {
     if (!self) return;
     if (stack()) stack()->HideLoadingScreen();
+    if (ScreenController::exists() && AppInfo::instance().CurrentTicket &&
+        ScreenController::instance().ops.DownloadCurrentCompletionImage)
+      ScreenController::instance().ops.DownloadCurrentCompletionImage();
     self->SetModeEntryOrBundle(self->isBundle_, false, false);
     self->Instanced1stCheatCheck = false;
+    self->CheckSeatScheduleOrNot(false);
     if (self->rows.reList) self->rows.reList();
     else self->OnEnableJob(self->rows.notDisabledCount ? self->rows.notDisabledCount() : 0);
   };
@@ -598,11 +669,20 @@ void ScreenEntry::Update() {
   const auto t = ticket();
   if (!t) return;
   bool redraw = false;
+  if (t->IsInAccident && ScreenController::exists()) {
+    const auto& during = ScreenController::instance().ops.IsDuringInAccident;
+    if (during && !during(t.get(), this)) {
+      // The outage ended under the holder's eyes: the approval bar may be due again.
+      FellowApprovalBarShow(CheckFellowApproval());
+      redraw = true;
+    }
+  }
   if (CheckAdmissionTime && PinoDateTime::Now() >= t->AdmissionStartTime()) {
     if (!footer_->FellowApprovalBarActiveSelf() && CheckFellowApproval()) FellowApprovalBarShow(true);
     CheckAdmissionTime = false;
     redraw = true;
   }
+  seatWatch_.Frame();
   if (redraw) ReList();
 }
 
@@ -628,12 +708,14 @@ void ScreenEntry::Reload(bool loadAvailable) {
     if (!self) return;
     if (status != 200) {
       if (stack()) stack()->ShowErrorScreen(status);
+      self->CheckSeatScheduleOrNot(true);
       return;
     }
     ScreenController::instance().BackWithReList = true;
     const auto now = AppInfo::instance().CurrentTicket;
     if (now && now->reservation_no == kept) {
       self->SetModeEntryOrBundle(self->isBundle_, false, false);
+      self->CheckSeatScheduleOrNot(false);
       self->ReList();
     } else {
       ScreenController::instance().ChangeSceneByMenu(MarouScene::Top);

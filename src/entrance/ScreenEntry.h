@@ -12,6 +12,7 @@
 // its own.
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QPointF>
 #include <QSet>
@@ -24,6 +25,7 @@
 #include "entrance/EntryAdmission.h"
 #include "entrance/EntryFooterOptionBars.h"
 #include "entrance/TouchGestures.h"
+#include "tickets/SeatScheduleWatch.h"
 #include "tickets/TicketPeople.h"
 #include "tickets/TicketPeopleHost.h"
 #include "ui/MarouScreen.h"
@@ -55,6 +57,8 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   Q_PROPERTY(bool verticalTear READ verticalTear NOTIFY modeChanged)
   Q_PROPERTY(bool completionVisible READ completionVisible NOTIFY completionChanged)
   Q_PROPERTY(QString completionImageUrl READ completionImageUrl NOTIFY completionChanged)
+  // 720 for an image of the current size; an older 720 x 520 one keeps its shape in the 312 height.
+  Q_PROPERTY(double completionImageWidth READ completionImageWidth NOTIFY completionChanged)
   Q_PROPERTY(bool noCaptureVisible READ noCaptureVisible NOTIFY coverChanged)
   Q_PROPERTY(QString noCaptureTitle READ noCaptureTitle CONSTANT)
   Q_PROPERTY(QString noCaptureSentence READ noCaptureSentence CONSTANT)
@@ -107,12 +111,14 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   void ResetSwipe();
 
   // ---- Fellow approval
+  // Opens the passcode dialog for the gate staff (the approval switch's action).
   Q_INVOKABLE void FellowApprovalOn();
-  void FellowApprovalOff() override;
+  Q_INVOKABLE void FellowApprovalOff() override;
   // The code the gate staff typed: false when wrong or too soon.
   Q_INVOKABLE bool SubmitApprovalCode(const QString& code);
   bool CheckFellowApproval() const;
   void FellowApprovalBarShow(bool show);
+  void FellowApprovalBarHide() override { FellowApprovalBarShow(false); }
 
   // ---- Recording cover
   void ShowNoCaptureScreen();
@@ -126,6 +132,10 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   void Reload(bool loadAvailable) override;
   // First start: uploads queued work, then lays the screen out.
   void StartScreen();
+  // Away for 30 minutes or more: reload; a shorter absence checks the seats.
+  void OnApplicationPause(bool paused) override;
+  // Seats published at a set time show once it has come (with a fair clock).
+  void CheckSeatScheduleOrNot(bool doRelist) { seatWatch_.Check(doRelist); }
   Q_INVOKABLE void BalloonTapClose();
   Q_INVOKABLE void DoNothing();
 
@@ -151,6 +161,7 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   bool verticalTear() const { return SwipeManager::SwipeDir == Swipe2Dir::Vertical; }
   bool completionVisible() const { return completionVisible_; }
   QString completionImageUrl() const { return completionUrl_; }
+  double completionImageWidth() const { return completionWidth_; }
   bool noCaptureVisible() const { return noCapture_; }
   QString noCaptureTitle() const;
   QString noCaptureSentence() const;
@@ -166,6 +177,7 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
 
   bool DurinngSwipeEndAnimation = false;
   bool CheckAdmissionTime = false;
+  bool CheckSeatScheduleTime = false;
   bool CheckPerformancePopupTime = false;
   bool Instanced1stCheatCheck = true;
 
@@ -185,6 +197,7 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
 
  protected:
   void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   Wire::TicketPtr ticket() const;
@@ -200,14 +213,22 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   void updateEnteredText();
   void copyProtectFrame(qint64 runningMs);
   void setCaution(const QString& text, bool visible);
+  void approvalAccepted();
 
   static ScreenEntry* instance_;
   QPointer<EntrySwipeArea> area_;
   EntryFooterOptionBars* footer_;
   TicketPeople* people_;
   FellowApprovalCode approval_;
+  SeatScheduleWatch seatWatch_{this, CheckSeatScheduleTime, [this] { ReList(); }};
   std::unique_ptr<Tween> stripTween_;
-  QSet<QString> myAdmissions_;
+  // This screen's admissions awaiting their answer: the performance and the
+  // completion time of the swipe.
+  struct MyAdmission {
+    qint32 performanceId = 0;
+    QString completionTime;
+  };
+  QHash<QString, MyAdmission> myAdmissions_;
   bool isBundle_ = false;
   bool isQR_ = false;
   bool fellowApprovalMode_ = false;
@@ -219,6 +240,7 @@ class ScreenEntry : public MarouScreen, public TicketPeopleHost {
   bool cautionVisible_ = false;
   bool started_ = false;
   QString completionUrl_;
+  double completionWidth_ = 720;
   QString cautionText_;
   QString enteredText_;
   QPointF strip_{StripRestX, StripRestY};

@@ -36,6 +36,12 @@ QString ScreenInputCode::ExpectedPasscode(const QString& passcode) {
   return passcode;
 }
 
+void ScreenInputCode::SetMasked(bool masked) {
+  if (masked_ == masked) return;
+  masked_ = masked;
+  Q_EMIT fieldChanged();
+}
+
 void ScreenInputCode::MoveDialog(double to) {
   move_.start(dialogY_, to, MoveMs, QEasingCurve::InOutQuad, [this](double v) {
     dialogY_ = v;
@@ -73,7 +79,8 @@ void ScreenInputCode::HideKeybord() {
 
 void ScreenInputCode::CodeBtnTapped() {
   if (field_.isEmpty() || accepted_) return;
-  if (field_ == ExpectedPasscode(passcodeStr)) {
+  const bool right = checker_ ? checker_(field_) : field_ == ExpectedPasscode(passcodeStr);
+  if (right) {
     accepted_ = true;
     auto primary = primary_;
     Hide();

@@ -2,10 +2,13 @@
 // A small passcode dialog: one field of at most 13 digits, a button that is
 // enabled while the field holds something and compares it with the expected
 // passcode (a fixed code, or today's date in a named pattern), and a shake
-// of the field when they differ.
+// of the field when they differ. A caller may check the code itself
+// (SetChecker) and ask for the typed digits to be hidden (SetMasked).
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 #include "core/ScreenInfo.h"
 #include "core/Tween.h"
@@ -21,6 +24,7 @@ class ScreenInputCode : public ScreenInfo {
   Q_PROPERTY(bool keyboardOpen READ keyboardOpen NOTIFY keyboardChanged)
   Q_PROPERTY(double dialogY READ dialogY NOTIFY motionChanged)
   Q_PROPERTY(double fieldShakeX READ fieldShakeX NOTIFY motionChanged)
+  Q_PROPERTY(bool masked READ masked NOTIFY fieldChanged)
  public:
   static constexpr int MaxDigits = 13;
   static constexpr double RaisedY = 300;
@@ -32,6 +36,14 @@ class ScreenInputCode : public ScreenInfo {
   QUrl templateUrl() const override;
   void Show(const QString& title, const QString& message, Callback primaryCallback, Callback closeCallback,
             const QString& passcode, const QString& primaryTitle);
+
+  // Decides on the typed code instead of the passcode given to Show (true:
+  // accepted). The dialog then never holds the expected code.
+  using Checker = std::function<bool(const QString& typed)>;
+  void SetChecker(Checker checker) { checker_ = std::move(checker); }
+  // The field shows dots instead of the digits.
+  void SetMasked(bool masked);
+  bool masked() const { return masked_; }
 
   // The field was tapped: the phone-pad keyboard opens and the dialog rises.
   Q_INVOKABLE void OpenKeyboard();
@@ -66,6 +78,8 @@ class ScreenInputCode : public ScreenInfo {
   QString field_;
   QString passcodeStr;
   Callback primary_;
+  Checker checker_;
+  bool masked_ = false;
   bool inputScreen_ = false;
   bool accepted_ = false;
   bool keyboardOpen_ = false;

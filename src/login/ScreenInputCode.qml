@@ -36,7 +36,9 @@ Item {
                 font.family: "Noto Sans CJK JP"
                 font.pixelSize: 40
                 font.letterSpacing: 4
-                inputMethodHints: Qt.ImhDialableCharactersOnly
+                inputMethodHints: root.dialog.masked ? (Qt.ImhDialableCharactersOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText)
+                                                     : Qt.ImhDialableCharactersOnly
+                echoMode: root.dialog.masked ? TextInput.Password : TextInput.Normal
                 text: root.dialog.fieldText
                 onTextChanged: {
                     const cleaned = root.dialog.KeyboardTextChanged(text)
@@ -45,6 +47,7 @@ Item {
                 onActiveFocusChanged: activeFocus ? root.dialog.OpenKeyboard() : root.dialog.KeyboardClosed()
                 Accessible.role: Accessible.EditableText
                 Accessible.name: "パスコード"
+                Accessible.passwordEdit: root.dialog.masked
             }
             Text {
                 objectName: "Placefolder"

@@ -1,10 +1,15 @@
 // Field tables of the answer and state records: the order here is the order
-// of the keys written to the state file.
+// of the keys written to the state file. S() marks the texts that repeat
+// across the records of one answer (names, venues, notices, dates, colours):
+// those are shared between records; the rest (reservation and seat numbers,
+// phone numbers of companions) are unique to their record.
 #include "net/APIRecords.h"
+#include "net/JsonReader.h"
 
 namespace Wire {
 
 #define F(member) TESSERA_JSON_FIELD(Self, member)
+#define S(member) TESSERA_JSON_SHARED_TEXT(Self, member)
 
 const Json::Table<ErrorMessage>& ErrorMessage::JsonFields() {
   using Self = ErrorMessage;
@@ -41,7 +46,7 @@ const Json::Table<CustomerDat>& CustomerDat::JsonFields() {
 
 const Json::Table<ResponseNewsLink>& ResponseNewsLink::JsonFields() {
   using Self = ResponseNewsLink;
-  static const Json::Table<Self> table("ResponseNewsLink", {F(link_text), F(link_url)});
+  static const Json::Table<Self> table("ResponseNewsLink", {S(link_text), S(link_url)});
   return table;
 }
 
@@ -55,17 +60,17 @@ const Json::Table<ResponseNews>& ResponseNews::JsonFields() {
 const Json::Table<ResponseInvitation>& ResponseInvitation::JsonFields() {
   using Self = ResponseInvitation;
   static const Json::Table<Self> table(
-      "ResponseInvitation", {F(invitation_reservation_no), F(invitation_user_tell), F(seat_area), F(seat_no),
-                             F(gate), F(ticket_type), F(seat_type), F(ticket_type_name), F(seat_type_name),
-                             F(ticket_info), F(price), F(completion_time), F(bundle_type), F(bundle_name),
-                             F(bundle_status), F(bundle_completion_time), F(bundle_color), F(status)});
+      "ResponseInvitation", {F(invitation_reservation_no), F(invitation_user_tell), S(seat_area), F(seat_no),
+                             S(gate), S(ticket_type), S(seat_type), S(ticket_type_name), S(seat_type_name),
+                             S(ticket_info), F(price), S(completion_time), S(bundle_type), S(bundle_name),
+                             F(bundle_status), S(bundle_completion_time), S(bundle_color), F(status)});
   return table;
 }
 
 const Json::Table<ResponseFellow>& ResponseFellow::JsonFields() {
   using Self = ResponseFellow;
   static const Json::Table<Self> table(
-      "ResponseFellow", {F(fellow_user_name), F(fellow_user_tell), F(fellow_user_status), F(member_no),
+      "ResponseFellow", {S(fellow_user_name), F(fellow_user_tell), F(fellow_user_status), S(member_no),
                          F(hasInvitationUserTel), F(invitation_reservation_no)});
   return table;
 }
@@ -74,16 +79,16 @@ const Json::Table<ResponsePopup>& ResponsePopup::JsonFields() {
   using Self = ResponsePopup;
   static const Json::Table<Self> table(
       "ResponsePopup",
-      {F(id), F(title), F(text), F(button_label), F(shedule_display_type), F(schedule_display_startdatetime),
-       F(schedule_display_enddatetime), F(timing_to_display), F(display_count_type), F(popup_agreement_type),
-       F(links), F(IsChecked), F(IsScrolledEnd), F(last_displayed_day)});
+      {S(id), S(title), S(text), S(button_label), S(shedule_display_type), S(schedule_display_startdatetime),
+       S(schedule_display_enddatetime), S(timing_to_display), S(display_count_type), S(popup_agreement_type),
+       F(links), F(IsChecked), F(IsScrolledEnd), S(last_displayed_day)});
   return table;
 }
 
 const Json::Table<ResalePeriods>& ResalePeriods::JsonFields() {
   using Self = ResalePeriods;
   static const Json::Table<Self> table(
-      "ResalePeriods", {F(id), F(start_time), F(end_time), F(announce_time), F(announce_end_time),
+      "ResalePeriods", {S(id), S(start_time), S(end_time), S(announce_time), S(announce_end_time),
                         F(IsShowedStart), F(IsShowedAnnounce)});
   return table;
 }
@@ -95,75 +100,75 @@ const Json::Table<ResponseTicket>& ResponseTicket::JsonFields() {
   static const Json::Table<Self> table("ResponseTicket", {F(performance_status),
                                                           F(performance_id),
                                                           F(performance_detail_id),
-                                                          F(artist_name),
-                                                          F(performance_type),
-                                                          F(performance_start_day),
-                                                          F(performance_end_day),
-                                                          F(performance_name),
-                                                          F(place_name),
-                                                          F(performance_day),
+                                                          S(artist_name),
+                                                          S(performance_type),
+                                                          S(performance_start_day),
+                                                          S(performance_end_day),
+                                                          S(performance_name),
+                                                          S(place_name),
+                                                          S(performance_day),
                                                           F(off_line),
                                                           F(invitation_flag),
                                                           F(popup_flag),
                                                           F(user_info_flag),
-                                                          F(promoter_code),
-                                                          F(performance_num),
-                                                          F(open_time),
-                                                          F(start_time),
-                                                          F(ticket_info),
+                                                          S(promoter_code),
+                                                          S(performance_num),
+                                                          S(open_time),
+                                                          S(start_time),
+                                                          S(ticket_info),
                                                           F(reservation_no),
-                                                          F(seat_partition),
-                                                          F(seat_schedule),
+                                                          S(seat_partition),
+                                                          S(seat_schedule),
                                                           F(is_seat_schedule_show),
-                                                          F(member_type),
-                                                          F(member_no),
-                                                          F(admission_link),
-                                                          F(child_admission),
+                                                          S(member_type),
+                                                          S(member_no),
+                                                          S(admission_link),
+                                                          S(child_admission),
                                                           F(admission_type),
-                                                          F(admission_start_time),
-                                                          F(admission_end_time),
-                                                          F(external_app_url),
-                                                          F(external_app_cd),
-                                                          F(external_app_nm),
-                                                          F(external_app_short_nm),
+                                                          S(admission_start_time),
+                                                          S(admission_end_time),
+                                                          S(external_app_url),
+                                                          S(external_app_cd),
+                                                          S(external_app_nm),
+                                                          S(external_app_short_nm),
                                                           F(is_root),
-                                                          F(ticket_type),
-                                                          F(seat_type),
-                                                          F(ticket_type_name),
-                                                          F(seat_type_name),
-                                                          F(gate),
-                                                          F(seat_area),
+                                                          S(ticket_type),
+                                                          S(seat_type),
+                                                          S(ticket_type_name),
+                                                          S(seat_type_name),
+                                                          S(gate),
+                                                          S(seat_area),
                                                           F(seat_no),
                                                           F(price),
                                                           F(price_displayed_flag),
-                                                          F(image_last_update),
-                                                          F(ticket_bar_color),
-                                                          F(font_color),
-                                                          F(background_color),
-                                                          F(background_color2),
-                                                          F(fingerprint_color),
+                                                          S(image_last_update),
+                                                          S(ticket_bar_color),
+                                                          S(font_color),
+                                                          S(background_color),
+                                                          S(background_color2),
+                                                          S(fingerprint_color),
                                                           F(snatch_direction),
                                                           F(invitation),
-                                                          F(reservation_user_name),
-                                                          F(reservation_user_tell),
-                                                          F(resale_start_time),
-                                                          F(resale_end_time),
-                                                          F(resale_displayed),
+                                                          S(reservation_user_name),
+                                                          S(reservation_user_tell),
+                                                          S(resale_start_time),
+                                                          S(resale_end_time),
+                                                          S(resale_displayed),
                                                           F(resale_popup),
-                                                          F(completion_time),
+                                                          S(completion_time),
                                                           F(bundle),
                                                           F(bundle_status),
-                                                          F(bundle_type),
-                                                          F(bundle_name),
-                                                          F(bundle_button_label),
-                                                          F(bundle_page_title),
-                                                          F(bundle_background_text_jp),
-                                                          F(bundle_background_text_en),
-                                                          F(bundle_attention_text),
-                                                          F(bundle_completion_time),
-                                                          F(bundle_color),
-                                                          F(passphrase),
-                                                          F(passphrase_bg),
+                                                          S(bundle_type),
+                                                          S(bundle_name),
+                                                          S(bundle_button_label),
+                                                          S(bundle_page_title),
+                                                          S(bundle_background_text_jp),
+                                                          S(bundle_background_text_en),
+                                                          S(bundle_attention_text),
+                                                          S(bundle_completion_time),
+                                                          S(bundle_color),
+                                                          S(passphrase),
+                                                          S(passphrase_bg),
                                                           F(passphrase_img),
                                                           F(status),
                                                           F(reservation_user_no),
@@ -247,6 +252,7 @@ const Json::Table<AccidentLog>& AccidentLog::JsonFields() {
   return table;
 }
 
+#undef S
 #undef F
 
 }  // namespace Wire

@@ -10,6 +10,24 @@
 
 #include "BuildSettings.h"
 #include "core/TimeSource.h"
+#include "net/JsonFields.h"
+
+namespace {
+// The whole body, straight into a buffer with the JSON reader's padding after it.
+QByteArray ReadAllPadded(QIODevice& device) {
+  QByteArray body = Json::PaddedBuffer(device.bytesAvailable());
+  while (device.bytesAvailable() > 0) {
+    const qsizetype had = body.size();
+    const qint64 wanted = device.bytesAvailable();
+    if (body.capacity() < had + wanted + Json::ReadPadding) body.reserve(had + wanted + Json::ReadPadding);
+    body.resize(had + wanted);
+    const qint64 got = device.read(body.data() + had, wanted);
+    body.resize(had + std::max<qint64>(got, 0));
+    if (got <= 0) break;
+  }
+  return body;
+}
+}  // namespace
 
 ApiTransport::ApiTransport(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), maxAnswerBytes_(BuildSettings::MaxAnswerBytes) {
@@ -84,7 +102,9 @@ void ApiTransport::Post(const QUrl& url, const QByteArray& body,
                   QStringLiteral("HTTP %1 not accepted (redirects are not followed)").arg(result.httpStatus);
             } else {
               result.ok = true;
-              result.body = reply->readAll();
+              // Read into a buffer with the room the JSON reader needs
+              // after the text, so the answer is read where it stands.
+              result.body = ReadAllPadded(*reply);
             }
             reply->deleteLater();
             done(result);

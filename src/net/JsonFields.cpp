@@ -1,6 +1,12 @@
 #include "net/JsonFields.h"
 
+#include <QString>
+
+#include <atomic>
+#include <vector>
+
 #include "core/ScreenDebugLog.h"
+#include "net/JsonReader.h"
 
 namespace Json {
 namespace {
@@ -8,6 +14,82 @@ IssueSink& Sink() {
   static IssueSink sink;
   return sink;
 }
+
+static_assert(ReadPadding >= simdjson::SIMDJSON_PADDING);
+
+// One parser per thread, kept between reads: its buffers grow to the largest
+// answer once instead of being allocated again for every read.
+struct ThreadParser {
+  od::parser parser;
+  std::unique_ptr<char[]> copy;  // padded copy of a text without room after it
+  size_t copySize = 0;
+  bool busy = false;
+};
+
+ThreadParser& Parser() {
+  thread_local ThreadParser parser;
+  return parser;
+}
+
+QString Why(simdjson::error_code code) {
+  return QString::fromUtf8(simdjson::error_message(code));
+}
+
+// One step of walking a value: a container left open, its next member or
+// element still to come.
+struct Open {
+  bool isObject = false;
+  bool started = false;
+  od::object_iterator member, membersEnd;
+  od::array_iterator element, elementsEnd;
+};
+
+// Reads a scalar to check it, or opens a container on the stack.
+simdjson::error_code Enter(od::value& value, std::vector<Open>& open) {
+  od::json_type kind;
+  if (auto e = value.type().get(kind)) return e;
+  switch (kind) {
+    case od::json_type::object: {
+      od::object object;
+      Open step;
+      step.isObject = true;
+      if (auto e = value.get_object().get(object)) return e;
+      if (auto e = object.begin().get(step.member)) return e;
+      if (auto e = object.end().get(step.membersEnd)) return e;
+      open.push_back(step);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::array: {
+      od::array array;
+      Open step;
+      if (auto e = value.get_array().get(array)) return e;
+      if (auto e = array.begin().get(step.element)) return e;
+      if (auto e = array.end().get(step.elementsEnd)) return e;
+      open.push_back(step);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::string: {
+      std::string_view text;
+      return value.get_string().get(text);
+    }
+    case od::json_type::number: {
+      od::number number;
+      const auto e = value.get_number().get(number);
+      return e && IsLongInteger(value.raw_json_token()) ? simdjson::SUCCESS : e;  // left for the parent to pass
+    }
+    case od::json_type::boolean: {
+      bool flag = false;
+      return value.get_bool().get(flag);
+    }
+    case od::json_type::null: {
+      bool null = false;
+      if (auto e = value.is_null().get(null)) return e;
+      return null ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+  }
+  return simdjson::TAPE_ERROR;
+}
+
 }  // namespace
 
 void SetIssueSink(IssueSink sink) {
@@ -26,4 +108,135 @@ void ReportIssue(std::string_view record, std::string_view key, const char* prob
   }
 }
 
+QString TextPool::OneCharacter(char ascii) {
+  // Static texts: copies share them without touching a reference count.
+  static const struct Table {
+    char16_t units[128][2];
+    QString texts[128];
+    Table() : units{} {
+      for (int c = 0; c < 128; ++c) {
+        units[c][0] = static_cast<char16_t>(c);
+        texts[c] = QString::fromRawData(reinterpret_cast<const QChar*>(units[c]), 1);
+      }
+    }
+  } table;
+  return table.texts[static_cast<unsigned char>(ascii) & 0x7f];
+}
+
+bool IsLongInteger(std::string_view token) {
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                            token.back() == '\r'))
+    token.remove_suffix(1);
+  if (!token.empty() && token.front() == '-') token.remove_prefix(1);
+  // Digits only, no leading zero, and short of overflowing a double.
+  if (token.empty() || token.size() > 308 || token.front() == '0') return false;
+  return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int TextPool::NewTextSlot() {
+  static std::atomic<int> next{0};
+  return next++;
+}
+
+simdjson::error_code SkipChecked(od::value& value) {
+  std::vector<Open> open;
+  if (auto e = Enter(value, open)) return e;
+  while (!open.empty()) {
+    const size_t top = open.size() - 1;
+    if (open[top].isObject) {
+      if (open[top].started) ++open[top].member;
+      open[top].started = true;
+      if (!(open[top].member != open[top].membersEnd)) {
+        open.pop_back();
+        continue;
+      }
+      od::field field;
+      if (auto e = (*open[top].member).get(field)) return e;
+      std::string_view key;
+      if (auto e = field.unescaped_key().get(key)) return e;
+      if (auto e = Enter(field.value(), open)) return e;
+    } else {
+      if (open[top].started) ++open[top].element;
+      open[top].started = true;
+      if (!(open[top].element != open[top].elementsEnd)) {
+        open.pop_back();
+        continue;
+      }
+      od::value element;
+      if (auto e = (*open[top].element).get(element)) return e;
+      if (auto e = Enter(element, open)) return e;
+    }
+  }
+  return simdjson::SUCCESS;
+}
+
+QByteArray PaddedBuffer(qsizetype size) {
+  QByteArray buffer;
+  buffer.reserve(size + ReadPadding);
+  return buffer;
+}
+
+namespace Detail {
+
+bool ParseText(const char* data, size_t size, size_t capacity, void* record,
+               Got (*read)(void*, ObjectCursor&, TextPool*), QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // A raw NUL can stand nowhere in JSON text, and the parser refuses it
+  // wherever it stands (in a text, between tokens, after the root).
+
+  ThreadParser& shared = Parser();
+  // A read started from inside another (a report line that reads JSON) gets a parser of its own.
+  std::unique_ptr<ThreadParser> own;
+  ThreadParser& p = shared.busy ? *(own = std::make_unique<ThreadParser>()) : shared;
+  p.busy = true;
+  struct Release {
+    ThreadParser& p;
+    ~Release() { p.busy = false; }
+  } release{p};
+
+  const char* text = data;
+  size_t room = capacity;
+  if (capacity < size + simdjson::SIMDJSON_PADDING) {
+    if (p.copySize < size + simdjson::SIMDJSON_PADDING) {
+      p.copySize = size + simdjson::SIMDJSON_PADDING;
+      p.copy = std::make_unique<char[]>(p.copySize);
+    }
+    if (size > 0) std::memcpy(p.copy.get(), data, size);
+    std::memset(p.copy.get() + size, 0, simdjson::SIMDJSON_PADDING);
+    text = p.copy.get();
+    room = size + simdjson::SIMDJSON_PADDING;
+  }
+
+  od::document doc;
+  if (auto e = p.parser.iterate(text, size, room).get(doc)) {
+    if (e == simdjson::UTF8_ERROR) {
+      // Bytes that are no UTF-8 stand for U+FFFD in the texts that hold
+      // them, as they read before; anywhere else the text stays no JSON.
+      const QByteArray repaired = QString::fromUtf8(data, static_cast<qsizetype>(size)).toUtf8();
+      if (repaired.size() != qsizetype(size) || std::memcmp(repaired.constData(), data, size) != 0) {
+        release.p.busy = false;
+        return ParseText(repaired.constData(), size_t(repaired.size()), size_t(repaired.size()), record, read,
+                         error);
+      }
+    }
+    return fail(Why(e));
+  }
+  od::object root;
+  if (auto e = doc.get_object().get(root)) {
+    return fail(e == simdjson::INCORRECT_TYPE ? QStringLiteral("the text is not a JSON object") : Why(e));
+  }
+  TextPool texts(std::min<size_t>(size / 8192 + 64, 8192));
+  ObjectCursor cursor{root};
+  if (read(record, cursor, &texts) != Got::Ok) return fail(QStringLiteral("the text is not JSON"));
+  // Nothing may follow the root object.
+  const char* after = nullptr;
+  if (doc.current_location().get(after) != simdjson::OUT_OF_BOUNDS)
+    return fail(QStringLiteral("text after the root object"));
+  return true;
+}
+
+}  // namespace Detail
 }  // namespace Json

@@ -17,7 +17,13 @@
 // leaves that field at its initial value and reports one line naming the
 // field; it never fails the record. Null leaves the initial value (and is
 // reported when a list was expected).
-// Unknown keys are ignored.
+// Unknown keys are ignored. A text that is no JSON at all (anywhere in it,
+// also inside values that are skipped) fails the whole read.
+//
+// Reading goes in one pass over the text (simdjson's On-Demand front end):
+// each record is filled as its keys are met, with no document tree in
+// between. The reading codecs live in net/JsonReader.h, which the files that
+// build field tables include; this header stays light for everyone else.
 
 #include <QByteArray>
 #include <QList>
@@ -43,8 +49,6 @@
 
 namespace Json {
 
-using Value = rapidjson::Value;
-
 // RapidJSON's writer, plus texts written from their UTF-16 straight into the
 // output as escaped UTF-8: a large state holds many thousands of texts, and a
 // temporary UTF-8 copy of each was most of the time of writing them.
@@ -63,35 +67,73 @@ void SetIssueSink(IssueSink sink);  // an empty sink restores the default
 void ReportIssue(std::string_view record, std::string_view key, const char* problem);
 
 // Texts repeat across the records of one document (the tickets of one
-// performance share its name, venue and notices): each distinct text is
-// decoded once and the records share it, which also makes freeing them cheap.
+// performance share its name, venue, notices and dates): each distinct text
+// of a field that repeats is decoded once and the records share it, which
+// also makes freeing them cheap. Empty texts and one-character flags ("0",
+// "1") are shared without a lookup; texts that are unique to their record
+// (reservation and seat numbers) are decoded directly.
 class TextPool {
  public:
-  QString text(const char* data, size_t size) {
-    if (size == 0) return QString::fromUtf8(data, 0);
+  explicit TextPool(size_t expected = 0) { pool_.reserve(expected); }
+
+  // A field whose texts repeat has a slot (NewTextSlot); -1 = unique texts.
+  // data must stay valid (and unchanged) as long as the pool is used.
+  QString text(const char* data, size_t size, int slot) {
+    if (size == 0) return Empty();
+    if (size == 1 && static_cast<unsigned char>(data[0]) < 0x80) return OneCharacter(data[0]);
+    if (slot < 0) return QString::fromUtf8(data, static_cast<qsizetype>(size));
+    // Records of one performance follow each other: the field's last text
+    // is compared before the pool is searched.
+    if (size_t(slot) >= last_.size()) last_.resize(size_t(slot) + 1);
+    Last& last = last_[size_t(slot)];
+    if (last.text.size() == size && std::memcmp(last.text.data(), data, size) == 0) return last.value;
     auto [it, fresh] = pool_.try_emplace(std::string_view(data, size));
     if (fresh) it->second = QString::fromUtf8(data, static_cast<qsizetype>(size));
+    last.text = it->first;
+    last.value = it->second;
     return it->second;
   }
 
+  // Empty, but not null: a text the answer gave, as opposed to "none".
+  static QString Empty() { return QStringLiteral(""); }
+  static QString OneCharacter(char ascii);
+  static int NewTextSlot();
+
  private:
-  std::unordered_map<std::string_view, QString> pool_;  // views into the parsed document
+  struct Last {
+    std::string_view text;
+    QString value;
+  };
+  std::unordered_map<std::string_view, QString> pool_;
+  std::vector<Last> last_;
 };
 
 // Which field is being read, for the issue line ("ResponseTicket.price"),
-// and the text pool of the document being read (may be null).
+// the text pool of the document being read, and whether the field's texts
+// repeat across records (then they are pooled).
 struct Where {
   std::string_view record;
   std::string_view key;
   TextPool* texts = nullptr;
+  int textSlot = -1;  // the field's slot in the text pool, -1 = texts not pooled
   void issue(const char* problem) const { ReportIssue(record, key, problem); }
 };
+
+// A field either reads (Ok), keeps its initial value because the value was
+// of another kind (WrongKind, reported), or finds text that is no JSON
+// (Broken), which fails the whole read.
+enum class Got : unsigned char { Ok, WrongKind, Broken };
+
+// One value of the text being read (defined in net/JsonReader.h).
+struct ValueCursor;
+struct ObjectCursor;
 
 template <class R>
 struct Field {
   std::string_view key;
-  void (*read)(R& record, const Value& value, const Where& where);
+  Got (*read)(R& record, ValueCursor& value, const Where& where);
   void (*write)(const R& record, Writer& writer);
+  int textSlot = -1;  // texts of the field repeat and are pooled (TextPool::NewTextSlot)
 };
 
 template <class R>
@@ -99,13 +141,16 @@ class Table {
  public:
   using AfterRead = void (*)(R&);
 
+  // Built only where net/JsonReader.h is included (it defines the reading).
   Table(std::string_view name, std::vector<Field<R>> fields, AfterRead afterRead = nullptr)
-      : name_(name), fields_(std::move(fields)), afterRead_(afterRead) {
+      : name_(name), fields_(std::move(fields)), afterRead_(afterRead), readRoot_(&ReadRoot) {
     index_.reserve(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].key, i);
   }
 
   std::string_view name() const { return name_; }
+  using RootReader = Got (*)(void* record, ObjectCursor& object, TextPool* texts);
+  RootReader rootReader() const { return readRoot_; }
   const std::vector<Field<R>>& fields() const { return fields_; }
 
   // Servers send keys in a stable order, so the field after the last one
@@ -118,15 +163,8 @@ class Table {
     return &fields_[it->second];
   }
 
-  void readInto(R& record, const Value& object, TextPool* texts = nullptr) const {
-    size_t cursor = 0;
-    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-      const std::string_view key(m->name.GetString(), m->name.GetStringLength());
-      if (const Field<R>* field = find(key, cursor))
-        field->read(record, m->value, Where{name_, field->key, texts});
-    }
-    if (afterRead_) afterRead_(record);
-  }
+  // Fills the record from the object's keys (net/JsonReader.h).
+  Got readInto(R& record, ObjectCursor& object, TextPool* texts) const;
 
   void write(const R& record, Writer& writer) const {
     writer.StartObject();
@@ -142,6 +180,8 @@ class Table {
   std::vector<Field<R>> fields_;
   std::unordered_map<std::string_view, size_t> index_;
   AfterRead afterRead_;
+  RootReader readRoot_;
+  static Got ReadRoot(void* record, ObjectCursor& object, TextPool* texts);
 };
 
 // A record is anything with a static JsonFields() table.
@@ -150,48 +190,22 @@ concept Record = requires {
   T::JsonFields();
 };
 
-// Codec<T>::read returns false when the value is of the wrong kind (the
-// caller then keeps the initial value and reports it); write never fails.
+// Codec<T>::write writes a value; it never fails. (Reading: net/JsonReader.h.)
 template <class T>
 struct Codec;
 
 template <>
 struct Codec<qint32> {
-  static bool read(qint32& out, const Value& v, const Where&) {
-    if (v.IsInt()) {
-      out = v.GetInt();
-      return true;
-    }
-    if (v.IsDouble()) {  // 3.0 is still the number 3
-      const double d = v.GetDouble();
-      if (std::isfinite(d) && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
-        out = static_cast<qint32>(d);
-        return true;
-      }
-    }
-    return false;
-  }
   static void write(qint32 value, Writer& w) { w.Int(value); }
 };
 
 template <>
 struct Codec<bool> {
-  static bool read(bool& out, const Value& v, const Where&) {
-    if (!v.IsBool()) return false;
-    out = v.GetBool();
-    return true;
-  }
   static void write(bool value, Writer& w) { w.Bool(value); }
 };
 
 template <>
 struct Codec<QString> {
-  static bool read(QString& out, const Value& v, const Where& where) {
-    if (!v.IsString()) return false;
-    out = where.texts ? where.texts->text(v.GetString(), v.GetStringLength())
-                      : QString::fromUtf8(v.GetString(), static_cast<qsizetype>(v.GetStringLength()));
-    return true;
-  }
   static void write(const QString& value, Writer& w) {
     w.Utf16String(reinterpret_cast<const char16_t*>(value.constData()), static_cast<size_t>(value.size()));
   }
@@ -199,23 +213,12 @@ struct Codec<QString> {
 
 template <Record R>
 struct Codec<R> {
-  static bool read(R& out, const Value& v, const Where& where) {
-    if (!v.IsObject()) return false;
-    R::JsonFields().readInto(out, v, where.texts);
-    return true;
-  }
   static void write(const R& value, Writer& w) { R::JsonFields().write(value, w); }
 };
 
 // A record that may be none: written as a record of initial values.
 template <class T>
 struct Codec<std::shared_ptr<T>> {
-  static bool read(std::shared_ptr<T>& out, const Value& v, const Where& where) {
-    auto fresh = std::make_shared<T>();
-    if (!Codec<T>::read(*fresh, v, where)) return false;
-    out = std::move(fresh);
-    return true;
-  }
   static void write(const std::shared_ptr<T>& value, Writer& w) {
     if (value) {
       Codec<T>::write(*value, w);
@@ -228,12 +231,6 @@ struct Codec<std::shared_ptr<T>> {
 // A value whose absence matters (a list the answer may leave out).
 template <class T>
 struct Codec<std::optional<T>> {
-  static bool read(std::optional<T>& out, const Value& v, const Where& where) {
-    T fresh{};
-    if (!Codec<T>::read(fresh, v, where)) return false;
-    out = std::move(fresh);
-    return true;
-  }
   static void write(const std::optional<T>& value, Writer& w) {
     if (value) {
       Codec<T>::write(*value, w);
@@ -246,7 +243,7 @@ struct Codec<std::optional<T>> {
 // The most elements read from one list; the rest of a longer list is
 // dropped (and reported), so an answer cannot make the client build
 // millions of records.
-inline constexpr rapidjson::SizeType MaxListElements = BuildSettings::MaxListElements;
+inline constexpr qsizetype MaxListElements = BuildSettings::MaxListElements;
 
 // A record may refuse an element it cannot use (a ticket without its
 // reservation number): `static bool KeepInList(const R&)`.
@@ -268,28 +265,6 @@ struct ListKeep<std::shared_ptr<R>> {
 // and reported; the rest stay.
 template <class T>
 struct Codec<QList<T>> {
-  static bool read(QList<T>& out, const Value& v, const Where& where) {
-    if (!v.IsArray()) return false;
-    QList<T> fresh;
-    const rapidjson::SizeType count = std::min(v.Size(), MaxListElements);
-    if (v.Size() > MaxListElements) where.issue("list longer than the limit, the rest dropped");
-    fresh.reserve(static_cast<qsizetype>(count));
-    bool refused = false;
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-      T item{};
-      if (!Codec<T>::read(item, v[i], where)) {
-        where.issue("list element of the wrong kind skipped");
-      } else if (!ListKeep<T>::keep(item)) {
-        refused = true;
-      } else {
-        fresh.push_back(std::move(item));
-      }
-    }
-    if (refused) where.issue("list elements the record cannot use skipped");
-    if (fresh.size() < qsizetype(count)) fresh.squeeze();  // skipped elements hold no room
-    out = std::move(fresh);
-    return true;
-  }
   static void write(const QList<T>& list, Writer& w) {
     w.StartArray();
     for (const auto& item : list) Codec<T>::write(item, w);
@@ -297,72 +272,44 @@ struct Codec<QList<T>> {
   }
 };
 
-// Lists, also those whose presence is kept apart.
-template <class T>
-struct IsList : std::false_type {};
-template <class T>
-struct IsList<QList<T>> : std::true_type {};
-template <class T>
-struct IsList<std::optional<QList<T>>> : std::true_type {};
+// The space simdjson reads past the end of a text. A text whose buffer has
+// this much room after its end is read where it stands; any other is copied
+// once into a padded buffer.
+inline constexpr qsizetype ReadPadding = 64;
 
-template <class>
-struct MemberOf;
-template <class R, class T>
-struct MemberOf<T R::*> {
-  using Owner = R;
-  using Type = T;
-};
+// An empty array with room for `size` bytes of text and the read padding;
+// filling it up to `size` (resize, append) keeps the room.
+QByteArray PaddedBuffer(qsizetype size);
 
-template <auto Member>
-Field<typename MemberOf<decltype(Member)>::Owner> MakeField(std::string_view key) {
-  using R = typename MemberOf<decltype(Member)>::Owner;
-  using T = typename MemberOf<decltype(Member)>::Type;
-  return Field<R>{key,
-                  [](R& record, const Value& value, const Where& where) {
-                    if (value.IsNull()) {  // null means "not given": keep the initial value
-                      if constexpr (IsList<T>::value)
-                        where.issue("null where a list belongs, initial value kept");
-                      return;
-                    }
-                    T fresh{};
-                    if (Codec<T>::read(fresh, value, where)) {
-                      record.*Member = std::move(fresh);
-                    } else {
-                      where.issue("value of the wrong kind, initial value kept");
-                    }
-                  },
-                  [](const R& record, Writer& writer) { Codec<T>::write(record.*Member, writer); }};
-}
+namespace Detail {
+// Parses the text and hands its root object to `read`. False when the text
+// is not JSON or its root is not an object (then *error, when given, says why).
+bool ParseText(const char* data, size_t size, size_t capacity, void* record,
+               Got (*read)(void*, ObjectCursor&, TextPool*), QString* error);
+}  // namespace Detail
 
 // Reads the whole text as a record. False (record untouched) when the text is
 // not JSON or its root is not an object; field-level problems never fail it.
 template <Record R>
-bool Parse(const char* data, size_t size, R& out) {
-  // Parsed in place in a private copy: strings are decoded where they stand
-  // instead of being copied into the document. Iterative parsing keeps deep
-  // nesting in garbage input off the call stack.
-  // A raw NUL can stand nowhere in JSON text; in place it would end the text early.
-  if (size > 0 && std::memchr(data, 0, size) != nullptr) return false;
-  std::string buffer(data, size);
-  rapidjson::Document doc;
-  doc.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
-  if (doc.HasParseError() || !doc.IsObject()) return false;
+bool Parse(const char* data, size_t size, R& out, QString* error = nullptr) {
   R fresh{};
-  TextPool texts;
-  R::JsonFields().readInto(fresh, doc, &texts);
+  if (!Detail::ParseText(data, size, size, &fresh, R::JsonFields().rootReader(), error)) return false;
   out = std::move(fresh);
   return true;
 }
 template <Record R>
-bool Parse(const QByteArray& text, R& out) {
-  return Parse(text.constData(), static_cast<size_t>(text.size()), out);
-}
-
-// Reads a record from an already parsed value (for readers of bigger files).
-// A text pool, when given, must not outlive the document.
-template <Record R>
-void ReadValue(const Value& object, R& out, TextPool* texts = nullptr) {
-  if (object.IsObject()) R::JsonFields().readInto(out, object, texts);
+bool Parse(const QByteArray& text, R& out, QString* error = nullptr) {
+  R fresh{};
+  const auto size = static_cast<size_t>(text.size());
+  // Room the array holds after its text spares the copy. (capacity() also
+  // counts free space before the text, left by removing from its front.)
+  // (data_ptr() only hands out the array's data pointer; nothing is changed.)
+  const qsizetype room = const_cast<QByteArray&>(text).data_ptr().freeSpaceAtEnd();
+  const size_t capacity = size + static_cast<size_t>(std::max<qsizetype>(0, room));
+  if (!Detail::ParseText(text.constData(), size, capacity, &fresh, R::JsonFields().rootReader(), error))
+    return false;
+  out = std::move(fresh);
+  return true;
 }
 
 template <Record R>
@@ -380,6 +327,3 @@ QByteArray ToJson(const R& record) {
 }
 
 }  // namespace Json
-
-// Names a member and its JSON key with one spelling.
-#define TESSERA_JSON_FIELD(Rec, member) ::Json::MakeField<&Rec::member>(#member)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/PinoDateTime.h"
 #include "core/PinoExtensions.h"
 #include "core/ScreenDebugLog.h"
 #include "store/AppInfo.h"
@@ -77,6 +78,11 @@ void Transfer(const Wire::ResponseTicket& stored, Wire::ResponseTicket& fresh, b
     CarryOver(stored.popup, fresh.popup, &CopyPopupState);
   }
   if (!stored.resale_popup.isEmpty()) CarryOver(stored.resale_popup, fresh.resale_popup, &CopyResaleState);
+}
+
+std::function<QDateTime()>& accidentClock() {
+  static std::function<QDateTime()> now;
+  return now;
 }
 
 void Mark(Wire::ResponseTicket& ticket, const QDateTime& end) {
@@ -162,6 +168,7 @@ void AccidentDatsToTickets(QList<Wire::AccidentDat>& accidentDats, const Wire::T
     }
     return found;
   };
+  const QDateTime now = accidentClock() ? accidentClock()() : PinoDateTime::Now();
   const auto available = firstOf(availableTickets);
   const auto used = isUsed ? firstOf(usedTickets) : QHash<QString, Wire::ResponseTicket*>();
   for (qsizetype i = accidentDats.size() - 1; i >= 0; --i) {
@@ -170,12 +177,17 @@ void AccidentDatsToTickets(QList<Wire::AccidentDat>& accidentDats, const Wire::T
     Wire::ResponseTicket* usedTicket = isUsed ? used.value(entry.reservation_no) : nullptr;
     if (unusedTicket || usedTicket) {
       const QDateTime end = entry.EndDate();
+      if (now >= end) continue;
       if (unusedTicket) Mark(*unusedTicket, end);
       if (usedTicket) Mark(*usedTicket, end);
     } else if (isUsed && removeFlag) {
       accidentDats.removeAt(i);
     }
   }
+}
+
+void SetAccidentClock(std::function<QDateTime()> now) {
+  accidentClock() = std::move(now);
 }
 
 PinoEnums::ExAppCode ExAppCodeVerdict(const QString& flag) {

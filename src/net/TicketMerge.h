@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "core/PinoEnums.h"
 #include "net/APIRecords.h"
 
@@ -39,9 +41,13 @@ Wire::TicketList RemoveInvalidTicket(const Wire::TicketList& list, bool used, co
 
 // Marks the tickets whose reservation is under outage (IsInAccident and its
 // end). With isUsed the used list is marked too, and when removeFlag is set
-// an entry that matches a ticket of neither list is dropped.
+// an entry that matches a ticket of neither list is dropped. An entry whose
+// end has passed marks nothing (the outage mode removes it).
 void AccidentDatsToTickets(QList<Wire::AccidentDat>& accidentDats, const Wire::TicketList& availableTickets,
                            const Wire::TicketList& usedTickets, bool isUsed, bool removeFlag);
+// The clock the outage entries are read against: the outage mode's own
+// (installed by the application's wiring); the device clock until then.
+void SetAccidentClock(std::function<QDateTime()> now);
 
 // The server's verdict on the external-application code of a deep link:
 // "0", "1", "2", anything else NO_RES.

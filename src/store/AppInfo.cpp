@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "core/ScreenDebugLog.h"
 #include "core/TimeSource.h"
+#include "net/JsonReader.h"
 #include "net/TicketMerge.h"
 #include "platform/PlatformBackend.h"
 #include "store/KeyFile.h"
@@ -56,20 +55,12 @@ void changeToPlatformSmsLogin() {
 }  // namespace
 
 bool AppInfo::ReadJsonText(const QByteArray& plaintext, AppInfo& out, QString* error) {
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(plaintext.constData(), size_t(plaintext.size()));
-  if (doc.HasParseError()) {
-    *error = QStringLiteral("JsonException: %1 at byte %2")
-                 .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())))
-                 .arg(doc.GetErrorOffset());
-    return false;
-  }
-  if (!doc.IsObject()) {
-    *error = QStringLiteral("JsonException: the state is not a JSON object");
-    return false;
-  }
   AppInfo loaded;
-  Json::ReadValue(doc, loaded);
+  QString why;
+  if (!Json::Parse(plaintext, loaded, &why)) {
+    *error = QStringLiteral("JsonException: %1").arg(why);
+    return false;
+  }
   out = std::move(loaded);
   return true;
 }
@@ -114,7 +105,8 @@ const Json::Table<AppInfo>& AppInfo::JsonFields() {
                                                    F(PopupConfirmOfflineDats),
                                                    F(CompletionImgDats),
                                                    F(ErrorLogOffline),
-                                                   F(HeldOfflineQueues)});
+                                                   F(HeldOfflineQueues),
+                                                   F(AccidentClockMark)});
   return table;
 }
 

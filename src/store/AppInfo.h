@@ -73,6 +73,11 @@ class AppInfo {
   // queues, and a sign-in of another number drops them. Stored under its own
   // key, after the fields above.
   HeldQueues HeldOfflineQueues;
+  // The latest time the outage mode trusted (server pattern): with no server
+  // time known, its clock never goes back behind it, so an outage cannot be
+  // stretched by setting the device clock back before a restart. Stored
+  // under its own key, after the fields above.
+  QString AccidentClockMark = QStringLiteral("0001-01-01 00:00:00");
 
   static const Json::Table<AppInfo>& JsonFields();
 

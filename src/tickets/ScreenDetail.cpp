@@ -184,55 +184,18 @@ void ScreenDetail::OnApplicationPause(bool paused) {
 
 // ------------------------------------------------------------ seat publication
 
-// Sets the flag on the ticket that is stored now (found by its number), and on
-// the current ticket when a refresh has not re-pointed it yet.
-void ScreenDetail::seatShow(const QString& reservationNo) {
-  auto& info = AppInfo::instance();
-  if (auto stored = info.FindTicket(reservationNo)) stored->is_seat_schedule_show = true;
-  if (info.CurrentTicket && info.CurrentTicket->reservation_no == reservationNo)
-    info.CurrentTicket->is_seat_schedule_show = true;
-}
-
 void ScreenDetail::CheckSeatScheduleOrNot(bool doRelist) {
-  auto& clock = ServerClock::instance();
-  const auto t = AppInfo::instance().CurrentTicket;
-  if (clock.ShowingCheatTimePopup || !t) return;
-  if (t->seat_partition != QLatin1String("3") || t->is_seat_schedule_show) return;
-  CheckSeatScheduleTime = true;
-  const QString no = t->reservation_no;
-  const QDateTime schedule = t->SeatSchedule();
-  QPointer<ScreenDetail> self(this);
-  clock.TimeFairAndDo(
-      [self, no, schedule, doRelist] {
-        if (!self || schedule > PinoDateTime::Now()) return;
-        self->seatShow(no);
-        self->CheckSeatScheduleTime = false;
-        if (doRelist) self->ReList();
-      },
-      [self, schedule] {
-        if (self && schedule <= PinoDateTime::Now()) self->CheckSeatScheduleTime = false;
-      });
+  seatWatch_.Check(doRelist);
 }
 
 void ScreenDetail::OnFrame() {
   const auto t = AppInfo::instance().CurrentTicket;
   if (!t || !started_) return;
-  if (t->IsInAccident && t->AccidentEndDate.isValid() && PinoDateTime::Now() > t->AccidentEndDate) {
-    t->IsInAccident = false;
-    ReList();
+  if (t->IsInAccident && ScreenController::exists()) {
+    const auto& during = ScreenController::instance().ops.IsDuringInAccident;
+    if (during && !during(t.get(), this)) ReList();
   }
-  if (!CheckSeatScheduleTime || ServerClock::instance().ShowingCheatTimePopup) return;
-  if (t->SeatSchedule() > PinoDateTime::Now()) return;
-  CheckSeatScheduleTime = false;
-  const QString no = t->reservation_no;
-  QPointer<ScreenDetail> self(this);
-  ServerClock::instance().TimeFairAndDo(
-      [self, no] {
-        if (!self) return;
-        self->seatShow(no);
-        self->ReList();
-      },
-      {});
+  seatWatch_.Frame();
 }
 
 // ------------------------------------------------------------ distribution

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/AllocationType.h"
+#include "tickets/SeatScheduleWatch.h"
 #include "tickets/TicketHeader.h"
 #include "tickets/TicketPeople.h"
 #include "ui/MarouScreen.h"
@@ -158,9 +159,9 @@ class ScreenDetail : public MarouScreen {
   void setEdit(bool input, double spacer);
   void moveScreen(double to);
   void scrollTo(double listY);
-  void seatShow(const QString& reservationNo);
 
   TicketPeopleDetail TPeople_;
+  SeatScheduleWatch seatWatch_{this, CheckSeatScheduleTime, [this] { ReList(); }};
   bool started_ = false;
   bool inputVisible_ = false;
   double spacerHeight_ = 0;

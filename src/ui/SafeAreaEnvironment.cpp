@@ -12,6 +12,7 @@ constexpr double kReferenceWidth = 750;
 double gStatusBar = -1, gBottom = -1;
 double gNetworkBar = 0, gAccidentBar = 0;
 SafeAreaEnvironment::BarOwner gNetworkOwner;
+SafeAreaEnvironment::BarOwner gAccidentOwner;
 }  // namespace
 
 namespace SafeAreaEnvironment {
@@ -52,7 +53,7 @@ double NetworkBarHeight() {
   return std::max(gNetworkBar, gNetworkOwner.height ? gNetworkOwner.height() : 0.0);
 }
 double AccidentBarHeight() {
-  return gAccidentBar;
+  return std::max(gAccidentBar, gAccidentOwner.height ? gAccidentOwner.height() : 0.0);
 }
 void SetBarHeights(double network, double accident) {
   gNetworkBar = network;
@@ -68,10 +69,17 @@ void HandOverBars(MarouScreen* screen) {
   const SceneHooks* currentHooks = current ? current->hooks() : nullptr;
   const bool isCurrent = !currentHooks || currentHooks == static_cast<SceneHooks*>(screen);
   if (gNetworkOwner.takeBar) gNetworkOwner.takeBar(screen, bar, isCurrent);
+  QQuickItem* accidentBar =
+      screen && screen->header ? screen->header->findChild<QQuickItem*>(QStringLiteral("InAccidentBar")) : nullptr;
+  if (gAccidentOwner.takeBar) gAccidentOwner.takeBar(screen, accidentBar, isCurrent);
 }
 
 void SetNetworkBarOwner(BarOwner owner) {
   gNetworkOwner = std::move(owner);
+}
+
+void SetAccidentBarOwner(BarOwner owner) {
+  gAccidentOwner = std::move(owner);
 }
 
 double CanvasScaleFactor(const QQuickItem* item) {

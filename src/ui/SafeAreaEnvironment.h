@@ -34,6 +34,8 @@ struct BarOwner {
   std::function<double()> height;
 };
 void SetNetworkBarOwner(BarOwner owner);
+// The outage mode's bar ("InAccidentBar" of the header) goes to its owner the same way.
+void SetAccidentBarOwner(BarOwner owner);
 
 // Window pixels per layout unit for the window of item (1 without a window).
 double CanvasScaleFactor(const QQuickItem* item);

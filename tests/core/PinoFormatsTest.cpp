@@ -33,13 +33,19 @@ TEST(DateTimeParse, ReadsTheFormsTheServerAndTheAppWrite) {
       {"0050-01-01 00:00:00", PinoDateTime::MinValue()},
       {"9950-01-01 00:00:00", PinoDateTime::MaxValue()},
       {"0101-01-01 00:00:00", At(101, 1, 1)},
+      {"2024/12/31", At(2024, 12, 31)},
+      {"2024-12-31 07:05", At(2024, 12, 31, 7, 5)},
+      {"2024-12-31T23:59:59", At(2024, 12, 31, 23, 59, 59)},
   };
   for (const auto& c : cases) EXPECT_EQ(Etc::DateTimeParse(c.text, "f"), c.expected) << c.text;
 }
 
 TEST(DateTimeParse, UnreadableTextIsTheMinimumDateWithADiagnosticLine) {
   for (const char* text : {"abcdef", "", "2024-13-01 00:00:00", "2024-02-30", "2024-05-01 24:00",
-                           "2024-05-01 10:60", "2024-05/01", "20240501"}) {
+                           "2024-05-01 10:60", "2024-05/01", "20240501", "2024-02-30 10:00:00",
+                           "2024-05-01 24:00:00", "2024-05-01 10:00:60", "2024-05/01 10:00:00",
+                           "2024-05-01T10:00:0x", "2024-05-01 10:00-00", "2024-05-01 10-00",
+                           "2024-05-01 25:00"}) {
     QSignalSpy lines(&ScreenDebugLog::instance(), &ScreenDebugLog::written);
     EXPECT_TRUE(PinoDateTime::IsMinValue(Etc::DateTimeParse(text, "open_time"))) << text;
     ASSERT_EQ(lines.count(), 1) << text;

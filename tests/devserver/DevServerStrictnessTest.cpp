@@ -222,6 +222,18 @@ TEST_F(DevServerStrictness, TheRecordOfRequestsKeepsTheNewest) {
   EXPECT_EQ(requests.back().body, QByteArray("device=android&version=0.519"));
 }
 
+TEST_F(DevServerStrictness, ACountedFaultHitsThatManyRequestsThenTheActionIsServed) {
+  ASSERT_TRUE(server_->SetFault(QStringLiteral("version"), QStringLiteral("http:503*2")));
+  const std::string body = "device=android&version=1.0";
+  EXPECT_EQ(Post("/api/version/", body).first, 503);
+  EXPECT_EQ(Post("/api/version/", body).first, 503);
+  EXPECT_EQ(Post("/api/version/", body), std::make_pair(200, 200));
+  // A lost answer is used up only when it is lost.
+  ASSERT_TRUE(server_->SetFault(QStringLiteral("version"), QStringLiteral("lost*1")));
+  EXPECT_EQ(Post("/api/version/", body).first, 0);
+  EXPECT_EQ(Post("/api/version/", body), std::make_pair(200, 200));
+}
+
 TEST(DevServerProgram, RefusesAPortInUseAndStopsOnTerm) {
   QTemporaryDir dir;
   auto start = [&](const QString& port, QProcess& p) {

@@ -313,9 +313,12 @@ TEST(DevFaultParse, KindsAndValues) {
     bool ok;
     DevFault::Kind kind;
     int value;
+    int times = 0;
   };
   for (const Row row :
        {Row{"delay:250", true, DevFault::Kind::Delay, 250}, Row{"http:503", true, DevFault::Kind::Http, 503},
+        Row{"drop*1", true, DevFault::Kind::Drop, 0, 1}, Row{"http:503*3", true, DevFault::Kind::Http, 503, 3},
+        Row{"drop*0", false, DevFault::Kind::None, 0}, Row{"drop*", false, DevFault::Kind::None, 0},
         Row{"html", true, DevFault::Kind::Html, 0}, Row{"drop", true, DevFault::Kind::Drop, 0},
         Row{"status:311", true, DevFault::Kind::Status, 311}, Row{"none", true, DevFault::Kind::None, 0},
         Row{"http:99", false, DevFault::Kind::None, 0}, Row{"delay:x", false, DevFault::Kind::None, 0},
@@ -326,6 +329,7 @@ TEST(DevFaultParse, KindsAndValues) {
     if (row.ok) {
       EXPECT_EQ(fault.kind, row.kind) << row.text;
       EXPECT_EQ(fault.value, row.value) << row.text;
+      EXPECT_EQ(fault.times, row.times) << row.text;
     }
   }
 }

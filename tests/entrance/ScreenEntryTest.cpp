@@ -157,6 +157,25 @@ TEST_F(ScreenEntryTest, AnOnlineTicketIsRolledBackWithTheErrorDialogWhenTheServe
   EXPECT_TRUE(screen_->enteredText().isEmpty());
 }
 
+TEST_F(ScreenEntryTest, AnEntryThatStandsCountsForTheReviewRequestWithItsSwipeTime) {
+  QList<std::pair<int, QString>> entered;
+  harness_->sc().ops.IntervalCheckEntered = [&](int id, const QString& at) { entered.append({id, at}); };
+  // Kept offline: it stands.
+  ASSERT_TRUE(server_->SetFault(QStringLiteral("ticket/completion"), QStringLiteral("drop")));
+  Open("S1001");
+  const QString at = PinoExtensions::ToTicketPattern(PinoDateTime::Now());
+  Stroke({300, 0});
+  harness_->Step(2000);
+  ASSERT_TRUE(RunUntil([&] { return EntryAdmission::instance().Pending() == 0; }));
+  EXPECT_EQ(entered, (QList<std::pair<int, QString>>{{101, at}}));
+  // Refused and rolled back: it does not.
+  ASSERT_TRUE(server_->SetFault(QStringLiteral("ticket/completion"), QStringLiteral("status:327")));
+  Open("S1002");
+  Stroke({300, 0});
+  ASSERT_TRUE(RunUntil([&] { return stack_->VisiblePopup() != nullptr; }));
+  EXPECT_EQ(entered.size(), 1);
+}
+
 TEST_F(ScreenEntryTest, GesturesStopWhileAnOverlayIsUp) {
   Open("S1002");
   stack_->ShowShortMessageScreen(QStringLiteral("x"));

@@ -135,6 +135,11 @@ DevServerProcess::~DevServerProcess() {
 }
 
 QString DevServerProcess::output() const {
+  // What the server printed since it started, every request line included.
+  if (process_) {
+    seen_ += process_->readAll();
+    while (process_->state() == QProcess::Running && process_->waitForReadyRead(50)) seen_ += process_->readAll();
+  }
   return QString::fromUtf8(seen_);
 }
 

@@ -46,7 +46,7 @@ class DevServerProcess {
  private:
   std::unique_ptr<QProcess> process_;
   QString url_, caCert_;
-  QByteArray seen_;
+  mutable QByteArray seen_;
 };
 
 struct FlowRun {

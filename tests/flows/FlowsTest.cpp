@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -141,4 +142,72 @@ TEST(BadFlow, EndsWithExitCodeThreeAndOneLineNamingTheStep) {
       EXPECT_FALSE(f.contains(QLatin1String(".unreadable-")) || f.contains(QLatin1String(".tmp-")))
           << f.toStdString();
   }
+}
+
+// An offline-capable seat torn while the server drops the connection stays
+// entered without a dialog; when the holder comes back to the screen after
+// half an hour the server answers again: the queued entry goes up exactly
+// once, with the time of the tear, before the ticket list is fetched.
+TEST(EntryUploadFlow, ServerBackAfterAnOfflineTearUploadsOnceBeforeTheListWithTheOriginalTime) {
+  if (!BuildSettings::DevOptions) GTEST_SKIP() << "production builds run no flows";
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QByteArray flow = R"({
+    "signIn": "09012345678",
+    "devserver": ["--fault", "ticket/completion=drop*1"],
+    "expect": {"queued.json": {"scene": "Entry", "overlays": [],
+                               "items": [{"nameContains": "入場時間：", "role": "CheckBox"}]}},
+    "steps": [
+      {"expectScene": "Top"},
+      {"tap": "閉じる"},
+      {"waitGone": "閉じる"},
+      {"tapText": "テッセラ ライブ 2026 東京公演、"},
+      {"expectScene": "Entry"},
+      {"waitFor": "入場スワイプ"},
+      {"swipe": {"fingers": 2, "on": "入場スワイプ", "from": [0.1, 0.5], "to": [0.9, 0.5], "ms": 300}},
+      {"wait": 1500},
+      {"dump": "queued.json"},
+      {"lifecycle": "background"},
+      {"clock": {"advanceSeconds": 1860}},
+      {"lifecycle": "return"},
+      {"wait": 2000},
+      {"dump": "after.json"}
+    ]})";
+  const QString file = WriteFile(root.path(), "upload.json", flow);
+  const FlowRun run = RunFlow(file, root.filePath("run"));
+  ASSERT_TRUE(run.finished) << describe(run).toStdString();
+  ASSERT_EQ(run.exitCode, 0) << describe(run).toStdString();
+  const QStringList missing = CheckDumps(ReadHeader(file), run.workDir);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+
+  // The time the row showed after the tear.
+  QFile queued(QDir(run.workDir).filePath(QStringLiteral("queued.json")));
+  ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
+  const QString dump = QString::fromUtf8(queued.readAll());
+  const auto shown = QRegularExpression(QStringLiteral("入場時間：(\\d{4})/(\\d\\d)/(\\d\\d) (\\d\\d:\\d\\d:\\d\\d)")).match(dump);
+  ASSERT_TRUE(shown.hasMatch()) << dump.toStdString();
+  const QString tornAt = QStringLiteral("%1-%2-%3 %4").arg(shown.captured(1), shown.captured(2), shown.captured(3),
+                                                           shown.captured(4));
+
+  const QStringList lines = run.serverOutput.split(QLatin1Char('\n'));
+  QList<int> dropped, taken, lists;
+  QStringList entered;
+  static const QRegularExpression enteredAt(QStringLiteral("^seat \\S+ entered at (.+)$"));
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    if (l.contains(QLatin1String("/api/ticket/completion/ ")) && l.contains(QLatin1String("injected"))) dropped << i;
+    if (l.contains(QLatin1String("/api/ticket/completion/ ")) && l.contains(QLatin1String("status_cd 200"))) taken << i;
+    if (l.contains(QLatin1String("/api/ticket/list/unused"))) lists << i;
+    if (const auto m = enteredAt.match(l.trimmed()); m.hasMatch()) entered << m.captured(1);
+  }
+  ASSERT_EQ(dropped.size(), 1) << describe(run).toStdString();
+  ASSERT_EQ(taken.size(), 1) << describe(run).toStdString();
+  EXPECT_GT(taken[0], dropped[0]);
+  // The first list request after the server came back follows the upload.
+  int nextList = -1;
+  for (int i : lists)
+    if (i > dropped[0] && nextList < 0) nextList = i;
+  ASSERT_GE(nextList, 0) << describe(run).toStdString();
+  EXPECT_LT(taken[0], nextList);
+  EXPECT_EQ(entered, QStringList{tornAt});
 }

@@ -491,3 +491,151 @@ TEST(AnswerLimits, AListIsReadUpToItsLimitAndAFloodOfEmptyObjectsLeavesNothing) 
     EXPECT_EQ(issues.any(QStringLiteral("longer than the limit")), c.count > int(Json::MaxListElements));
   }
 }
+
+// The reader checks the whole text, also the values it does not keep: an
+// unknown key, a value of the wrong kind, a list element past the limit.
+TEST(RecordsJson, TextThatIsNoJsonFailsWhereverTheFaultStands) {
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"bad literal under an unknown key", R"({"status_cd":200,"x":tru})"},
+      {"leading zero under an unknown key", R"({"status_cd":200,"x":01})"},
+      {"bad escape under an unknown key", R"({"status_cd":200,"x":"\q"})"},
+      {"bad escape in an unknown key's name", R"({"status_cd":200,"\q":1})"},
+      {"bracket mismatch under an unknown key", R"({"status_cd":200,"x":[1,{"a":2]]})"},
+      {"missing comma under an unknown key", R"({"status_cd":200,"x":{"a":1 "b":2}})"},
+      {"bad escape in a string where a number belongs", R"({"status_cd":"\x"})"},
+      {"bad number where a text belongs", R"({"data":{"tel":1.e5}})"},
+      {"bad literal in a nested record's unknown key", R"({"data":{"ticket":[{"reservation_no":"R1","y":nul}]}})"},
+      {"missing comma between known keys", R"({"status":true "status_cd":200})"},
+      {"unclosed list", R"({"data":{"ticket":[{"reservation_no":"R1"})"},
+      {"text after the root", R"({"status_cd":200} {})"},
+      {"a value after the root", R"({"status_cd":200}1)"},
+      {"unescaped control character", "{\"data\":{\"tel\":\"a\tb\"}}"},
+      {"NUL inside a text", QByteArray("{\"data\":{\"tel\":\"a\0b\"}}", 22)},
+      {"NUL after a number", QByteArray("{\"status_cd\":200\0}", 18)},
+      {"NUL between keys", QByteArray("{\"status_cd\":200,\0\"status\":true}", 32)},
+      {"NUL after a literal", QByteArray("{\"status\":true\0}", 16)},
+  };
+  for (const auto& [name, text] : cases) {
+    API::Response answer;
+    answer.status_cd = 42;
+    EXPECT_FALSE(Json::Parse(text, answer)) << name;
+    EXPECT_EQ(answer.status_cd, 42) << name;
+  }
+}
+
+// Beyond the list limit the elements are still checked.
+TEST(AnswerLimits, ElementsPastTheLimitAreStillCheckedForJson) {
+  QByteArray text = R"({"data":{"ticket":[)";
+  for (int i = 0; i < Json::MaxListElements + 2; ++i) text += R"({"reservation_no":"R"},)";
+  text += R"({"reservation_no":tru}]}})";
+  API::Response answer;
+  IssueLines issues;
+  EXPECT_FALSE(Json::Parse(text, answer));
+}
+
+TEST(RecordsJson, KeysAndTextsWithEscapesReadAsTheirCharacters) {
+  IssueLines issues;
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(
+      QByteArray(R"({"status\u005fcd":200,"data":{"tel":"a\"b\\c\/\u3042\ud83c\udfab\n","aid":"\u0030"}})"),
+      answer));
+  EXPECT_EQ(answer.status_cd, 200);
+  EXPECT_EQ(answer.data.tel, QStringLiteral("a\"b\\c/あ🎫\n"));
+  EXPECT_EQ(answer.data.aid, QStringLiteral("0"));
+  EXPECT_TRUE(issues.lines.isEmpty()) << issues.lines.join('|').toStdString();
+}
+
+// Empty texts, one-character flags and texts shared between records all read
+// as their own values: empty is not "none", "0" is "0".
+TEST(RecordsJson, EmptyTextsAndOneCharacterFlagsReadAsGiven) {
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(QByteArray(R"({"data":{"session_id":"","external_app_cd_flag":"2","ticket":[
+      {"reservation_no":"A","performance_type":"0","seat_partition":"3","place_name":"","gate":"~"},
+      {"reservation_no":"B","performance_type":"1","seat_partition":" ","place_name":"会場","gate":"\u007f"}]}})"),
+                          answer));
+  EXPECT_FALSE(answer.data.session_id.isNull());
+  EXPECT_TRUE(answer.data.session_id.isEmpty());
+  EXPECT_EQ(answer.data.external_app_cd_flag, "2");
+  const auto& a = *answer.data.ticket->at(0);
+  const auto& b = *answer.data.ticket->at(1);
+  EXPECT_EQ(a.performance_type, "0");
+  EXPECT_EQ(b.performance_type, "1");
+  EXPECT_TRUE(a.IsPerformanceTypeStandard());
+  EXPECT_FALSE(b.IsPerformanceTypeStandard());
+  EXPECT_EQ(a.seat_partition, "3");
+  EXPECT_EQ(b.seat_partition, " ");
+  EXPECT_FALSE(a.place_name.isNull());
+  EXPECT_EQ(b.place_name, QStringLiteral("会場"));
+  EXPECT_EQ(a.gate, "~");
+  EXPECT_EQ(b.gate, QString(QChar(0x7f)));
+}
+
+// Numbers too long for 64 bits are numbers of the wrong size, not broken text.
+TEST(RecordsJson, IntegersTooLongForAnyFieldKeepTheInitialValue) {
+  IssueLines issues;
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(QByteArray(R"({"status_cd":123456789012345678901234567890,
+      "x":[-18446744073709551616, 99999999999999999999],"data":{"tel":"t"}})"),
+                          answer));
+  EXPECT_EQ(answer.status_cd, 0);
+  EXPECT_EQ(answer.data.tel, "t");
+  EXPECT_TRUE(issues.any(QStringLiteral("Response.status_cd")));
+  EXPECT_FALSE(Json::Parse(QByteArray(R"({"status_cd":1e400})"), answer));  // no number at all
+}
+
+// Bytes that are no UTF-8 inside a text stand for U+FFFD; outside, the text is no JSON.
+TEST(RecordsJson, BytesThatAreNoUtf8InATextReadAsReplacementCharacters) {
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(QByteArray("{\"data\":{\"tel\":\"a\xff" "b\",\"aid\":\"\xe3\x81\"}}"), answer));
+  EXPECT_EQ(answer.data.tel, QStringLiteral("a\uFFFDb"));
+  EXPECT_EQ(answer.data.aid, QString::fromUtf8("\xe3\x81"));
+  EXPECT_FALSE(Json::Parse(QByteArray("{\"data\":{\"tel\":\"a\"}\xff}"), answer));
+}
+
+// Garbage may nest far deeper than any record under a key the reader skips.
+TEST(RecordsJson, DeepNestingUnderAnUnknownKeyIsWalkedWithoutRecursion) {
+  const int depth = 100000;
+  QByteArray text = R"({"status_cd":200,"x":)";
+  text += QByteArray(depth, '[') + QByteArray(depth, ']');
+  text += R"(,"y":)";
+  for (int i = 0; i < depth; ++i) text += R"({"a":)";
+  text += "1" + QByteArray(depth, '}') + R"(,"data":{"tel":"t"}})";
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(text, answer));
+  EXPECT_EQ(answer.status_cd, 200);
+  EXPECT_EQ(answer.data.tel, "t");
+}
+
+// An answer is read where it stands when its buffer has room after it; what
+// that room holds is no part of the text.
+TEST(RecordsJson, TheRoomAfterATextIsNeverReadAsText) {
+  const QByteArray text = R"({"status_cd":200,"data":{"tel":"t"}})";
+  for (const QByteArray& after : {QByteArray(R"(,"status_cd":500})"), QByteArray(80, '"'), QByteArray(80, '\0')}) {
+    QByteArray buffer = Json::PaddedBuffer(text.size() + after.size());
+    buffer.append(text).append(after);
+    buffer.truncate(text.size());  // the room keeps the bytes after the text
+    ASSERT_GE(buffer.capacity() - buffer.size(), Json::ReadPadding);
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(buffer, answer));
+    EXPECT_EQ(answer.status_cd, 200);
+    // The same text cut short, its last brace now in the room, is no JSON.
+    buffer.truncate(text.size() - 1);
+    API::Response cut;
+    EXPECT_FALSE(Json::Parse(buffer, cut));
+  }
+}
+
+// Room freed at the front of a buffer (a prefix removed) is no room after
+// the text: only what follows the text counts as the reader's padding.
+TEST(RecordsJson, RoomBeforeATextIsNotTakenForRoomAfterIt) {
+  const QByteArray text = R"({"status_cd":200,"data":{"tel":"\u3042\u3044"}})";
+  const qsizetype front = 4 * Json::ReadPadding;
+  QByteArray buffer;
+  buffer.reserve(front + text.size());
+  buffer.append(QByteArray(front, ' ')).append(text);
+  buffer.remove(0, front);
+  ASSERT_EQ(buffer, text);
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(buffer, answer));
+  EXPECT_EQ(answer.data.tel, QStringLiteral("あい"));
+}

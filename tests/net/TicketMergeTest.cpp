@@ -2,6 +2,7 @@
 
 #include "net/API.h"
 #include "net/TicketMerge.h"
+#include "support/ManualClock.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ TEST(TicketMerge, RemoveInvalidTicketKeepsTheServersOrderAndMarksTheList) {
 }
 
 TEST(TicketMerge, OutageEntriesMarkTicketsAndAreDroppedOnlyByTheUsedList) {
+  ManualClockScope clock(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
   auto availableA = Ticket("A");
   auto usedB = Ticket("B");
   auto usedA = Ticket("A");
@@ -245,11 +247,29 @@ TEST(TicketMerge, OutageEntriesMarkTicketsAndAreDroppedOnlyByTheUsedList) {
 }
 
 TEST(TicketMerge, OutageEntriesForTheSameReservationLastOneMarksFirst) {
+  ManualClockScope clock(QDateTime(QDate(2024, 5, 3), QTime(10, 0)));
   auto t = Ticket("A");
   QList<API::AccidentDat> dats = {{"A", "2024-05-03 23:00:00"}, {"A", "2024-05-03 20:00:00"}};
   TicketMerge::AccidentDatsToTickets(dats, {t}, {}, false, false);
   // Walked from the last entry to the first, so the first entry's end stands.
   EXPECT_EQ(t->AccidentEndDate, QDateTime(QDate(2024, 5, 3), QTime(23, 0)));
+}
+
+TEST(TicketMerge, AnOutageEntryWhoseEndHasPassedMarksNothing) {
+  ManualClockScope clock(QDateTime(QDate(2024, 5, 3), QTime(22, 0)));
+  auto ended = Ticket("A");
+  auto running = Ticket("B");
+  QList<API::AccidentDat> dats = {{"A", "2024-05-03 22:00:00"}, {"B", "2024-05-04 06:00:00"}};
+  TicketMerge::AccidentDatsToTickets(dats, {ended, running}, {}, false, false);
+  EXPECT_FALSE(ended->IsInAccident);
+  EXPECT_TRUE(running->IsInAccident);
+  // The outage mode's own clock, once installed, decides instead of the device's.
+  TicketMerge::SetAccidentClock([] { return QDateTime(QDate(2024, 5, 4), QTime(7, 0)); });
+  running->IsInAccident = false;
+  TicketMerge::AccidentDatsToTickets(dats, {ended, running}, {}, false, false);
+  TicketMerge::SetAccidentClock({});
+  EXPECT_FALSE(running->IsInAccident);
+  EXPECT_EQ(dats.size(), 2) << "removing ended entries is the outage mode's";
 }
 
 TEST(TicketMerge, ExternalApplicationVerdict) {

@@ -167,11 +167,13 @@ TEST(AppInfoReset, AFileWithHeldEntriesStaysReadableByTheFieldRules) {
   info.ResetDatB();
   const QByteArray text = box.plaintext();
   // The queues of the record are written as the reset leaves them; the held
-  // ones come under a key of their own after every other field.
+  // ones come under a key of their own after every other field of the
+  // record (only the outage clock's mark, added later still, follows).
   EXPECT_TRUE(text.contains(
       "\"EntranceOfflineTickets\":[],\"BundleOfflineTickets\":[],\"PopupConfirmOfflineDats\":[]"));
   EXPECT_TRUE(text.contains(",\"ErrorLogOffline\":\"\",\"HeldOfflineQueues\":{\"tel\":\"09012345678\""));
-  EXPECT_TRUE(text.endsWith("}}"));
+  EXPECT_TRUE(text.contains("]},\"AccidentClockMark\":\""));
+  EXPECT_TRUE(text.endsWith("\"}"));
 }
 
 TEST(AppInfoDeleteAccount, OnlyAConfirmedDeletionThatTheServerAcceptsResetsTheState) {

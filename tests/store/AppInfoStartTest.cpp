@@ -321,7 +321,8 @@ TEST(AppInfoStart, TheFirstJsonGenerationMovesIntoTheNoBackupFolderAndLoads) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ManualClockScope clock;
+    // The day of the file's outage entry, before its end.
+    ManualClockScope clock(QDateTime(QDate(2024, 4, 1), QTime(10, 0)));
     StoreSandbox box;
     installGenerationFixtures(box, c.keyName, c.dataName);
     AppInfo& info = box.start();

@@ -27,3 +27,17 @@ TEST(StoreFixtures, FixedKeyAndRecordGiveTheGoldenFileText) {
   ASSERT_TRUE(plain) << error.toStdString();
   EXPECT_EQ(*plain + '\n', ReadBytes(FixturePath(QStringLiteral("golden/state.json"))));
 }
+
+// The committed state text reads into a record that writes the same bytes:
+// reading and writing agree on every stored field.
+TEST(StoreFixtures, TheGoldenStateTextReadsAndWritesBackByteForByte) {
+  QByteArray text = ReadBytes(FixturePath(QStringLiteral("golden/state.json")));
+  ASSERT_TRUE(text.endsWith('\n'));
+  text.chop(1);
+  AppInfo read;
+  QString error;
+  ASSERT_TRUE(AppInfo::ReadJsonText(text, read, &error)) << error.toStdString();
+  EXPECT_EQ(read.ToJsonText(), text);
+  ASSERT_EQ(read.AvailableTickets.size(), 1);
+  EXPECT_EQ(read.AvailableTickets[0]->performance_name, QStringLiteral("冬の公演 \"特別\"\n二部"));
+}

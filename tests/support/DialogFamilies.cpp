@@ -8,6 +8,7 @@
 #include "notices/ModalVersion.h"
 #include "notices/ScreenNews.h"
 #include "notices/ScreenPopupPerformance.h"
+#include "notices/ScreenAccident.h"
 #include "notices/ScreenReport.h"
 #include "customer/CustomerDatPrompts.h"
 #include "distribution/AllocationScreen.h"
@@ -183,6 +184,22 @@ const QList<DialogFamily>& DialogFamily::All() {
                                 QStringLiteral("1234"), QStringLiteral("確認する"));
                      s.AddPopupScreen(code, PinoEnums::PopupHierarchy::Default);
                      return code;
+                   }},
+      DialogFamily{"outage",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* outage = s.CreatePopup<ScreenAccident>();
+                     outage->Show();
+                     s.AddPopupScreen(outage, PinoEnums::PopupHierarchy::Default);
+                     return outage;
+                   }},
+      DialogFamily{"outage_passcode",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* outage = s.CreatePopup<ScreenAccident>();
+                     outage->Show();
+                     outage->goSetPassword();
+                     outage->TelTextChangedPC(QStringLiteral("4649"));
+                     s.AddPopupScreen(outage, PinoEnums::PopupHierarchy::Default);
+                     return outage;
                    }},
       DialogFamily{"drumroll_picker",
                    [](PopupStack& s) -> PopupOverlay* {

@@ -1,0 +1,357 @@
+// The entry scene with its layout in the application window (offscreen) and
+// the application's own wiring: touches reach it as the window receives them
+// (pinch zoom, pan and double tap on the ticket), the fellow-approval switch
+// opens the passcode dialog, seats published at a set time appear without
+// leaving, the completion image shows only in the sizes organisers send, and
+// a QR ticket's popup shows a code that an independent decoder reads as the
+// row's text.
+#include <gtest/gtest.h>
+#include <zbar.h>
+
+#include <QDir>
+#include <QImage>
+#include <QMetaProperty>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "BuildSettings.h"
+#include "app/AppWiring.h"
+#include "core/PinoExtensions.h"
+#include "core/PopupStack.h"
+#include "core/ServerClock.h"
+#include "entrance/EntranceScenes.h"
+#include "entrance/ScreenEntry.h"
+#include "entrance/SwipeTransitoinAndPinchScale.h"
+#include "login/ScreenInputCode.h"
+#include "net/DLImageTexture.h"
+#include "platform/DeviceProfile.h"
+#include "store/AppInfo.h"
+#include "support/SceneHarness.h"
+#include "tickets/PeopleFixture.h"
+#include "tickets/ScreenTop.h"
+#include "tickets/TicketScenes.h"
+#include "ui/Buttons.h"
+
+using namespace peoplefx;
+using namespace zbar;
+
+namespace {
+
+class EntryScene : public testing::Test {
+ protected:
+  void SetUp() override {
+    AddTicketScenes();
+    AddEntranceScenes();
+    AppInfo::Unload();
+    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
+    auto& info = AppInfo::instance();
+    info.LoginTel = kMe;
+    info.SessionId = QStringLiteral("s");
+    info.IsDisplayedEntrylHint = true;
+    ticket_ = Reservation();
+    ticket_->performance_id = 101;
+    ticket_->performance_detail_id = 7;
+    ticket_->invitation = {Companion(QStringLiteral("R0001-1"))};
+    info.AvailableTickets = {ticket_};
+    ScreenTop::ResetStaticVar();
+    ScreenTop::AppAtStart = false;
+    SceneHarness::Options options;
+    options.withWindow = true;
+    options.recordingScreens = false;
+    options.sessionId = QStringLiteral("s");
+    harness_ = std::make_unique<SceneHarness>(options);
+    harness_->clock().setNow(QDateTime(kToday, QTime(10, 0)));
+    AppWiring::Wire(harness_->sc(), DeviceProfile{});
+    harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
+    harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
+    harness_->sc().ops.DownloadCurrentCompletionImage = [this] { ++downloads_; };
+    ASSERT_NE(harness_->window(), nullptr);
+    harness_->Start();
+    harness_->Step(100);
+  }
+  void TearDown() override {
+    harness_.reset();
+    ScreenTop::ResetStaticVar();
+    AppInfo::Unload();
+  }
+  ScreenEntry* open() {
+    AppInfo::instance().CurrentTicket = ticket_;
+    harness_->sc().ChangeScene(MarouScene::Entry, false, true, true);
+    harness_->Transition();
+    harness_->Step(100);
+    return qobject_cast<ScreenEntry*>(harness_->sc().SceneCurrentRT()->screen());
+  }
+  QQuickItem* item(ScreenEntry* e, const char* name) const {
+    return e->findChild<QQuickItem*>(QString::fromLatin1(name));
+  }
+  static QPointF centreOf(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)); }
+  // One touch frame of the window, then one frame of the clock.
+  void frame(QTest::QTouchEventSequence& seq) {
+    seq.commit();
+    harness_->Step(16);
+  }
+  void pinch(QPointF c, double fromHalf, double toHalf) {
+    const auto at = [&](double half, int sign) { return (c + QPointF(sign * half, 0)).toPoint(); };
+    frame(QTest::touchEvent(harness_->window(), touch_).press(0, at(fromHalf, -1)).press(1, at(fromHalf, 1)));
+    for (int i = 1; i <= 4; ++i) {
+      const double h = fromHalf + (toHalf - fromHalf) * i / 4;
+      frame(QTest::touchEvent(harness_->window(), touch_).move(0, at(h, -1)).move(1, at(h, 1)));
+    }
+    frame(QTest::touchEvent(harness_->window(), touch_).release(0, at(toHalf, -1)).release(1, at(toHalf, 1)));
+  }
+  void tap(QPointF p) {
+    frame(QTest::touchEvent(harness_->window(), touch_).press(0, p.toPoint()));
+    frame(QTest::touchEvent(harness_->window(), touch_).release(0, p.toPoint()));
+  }
+  void serverClock(int offsetMin) {
+    harness_->sc().serverClock->SetServerTime(
+        PinoExtensions::ToServerPattern(harness_->clock().now().addSecs(qint64(offsetMin) * 60)));
+  }
+
+  QTemporaryDir dir_;
+  APIRecords::TicketPtr ticket_;
+  std::unique_ptr<SceneHarness> harness_;
+  // One touch screen for the whole run (Qt keeps every device registered).
+  static inline QPointingDevice* const touch_ = QTest::createTouchDevice();
+  int downloads_ = 0;
+};
+
+// The item named `name` anywhere under root, by the visual tree (the popups'
+// items are not QObject children of the window).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+// The text of the first QR symbol zbar finds in the picture (empty: none).
+QString DecodeQr(const QImage& picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  QByteArray y800;
+  for (int row = 0; row < grey.height(); ++row)
+    y800.append(reinterpret_cast<const char*>(grey.constScanLine(row)), grey.width());
+  zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+  zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+  zbar_image_t* image = zbar_image_create();
+  zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+  zbar_image_set_size(image, unsigned(grey.width()), unsigned(grey.height()));
+  zbar_image_set_data(image, y800.constData(), unsigned(y800.size()), nullptr);
+  QString text;
+  if (zbar_scan_image(scanner, image) > 0)
+    text = QString::fromUtf8(zbar_symbol_get_data(zbar_image_first_symbol(image)));
+  zbar_image_destroy(image);
+  zbar_image_scanner_destroy(scanner);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(EntryScene, AQrTicketsPopupShowsACodeThatReadsAsTheReservationAndSeat) {
+  struct Case {
+    const char* reservationNo;
+    const char* seatNo;
+    const char* text;  // the last 10 of the number, the last 4 of the seat without its final 番
+  } cases[] = {
+      {"Q123456789012", "A-1234番", "34567890121234"},
+      {"R0001", "7番", "R00017"},
+  };
+  for (const Case& c : cases) {
+    ticket_->reservation_no = QString::fromUtf8(c.reservationNo);
+    ticket_->seat_no = QString::fromUtf8(c.seatNo);
+    ticket_->admission_link = QStringLiteral("1");
+    ticket_->invitation.clear();
+    ScreenEntry* e = open();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isQR());
+    EXPECT_FALSE(e->baseCirclesVisible());  // a QR ticket is not swiped
+    // The holder taps the row.
+    auto* list = qvariant_cast<QQuickItem*>(e->property("scroll"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem* row = nullptr;
+    for (QQuickItem* child : qvariant_cast<QQuickItem*>(list->property("contentItem"))->childItems())
+      if (child->isVisible() && child->height() > 0 && !row) row = child;
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(harness_->window(), Qt::LeftButton, {}, centreOf(row).toPoint());
+    harness_->Step(600);
+    ASSERT_NE(harness_->sc().popupStack->VisiblePopup(), nullptr) << c.reservationNo;
+    auto* qr = findItem(harness_->window()->contentItem(), QStringLiteral("QRImage"));
+    ASSERT_NE(qr, nullptr);
+    const QRectF box = qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height()));
+    const QImage shot = harness_->window()->grabWindow();
+    const qreal dpr = shot.devicePixelRatio();
+    const QImage picture = shot.copy(QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect());
+    EXPECT_EQ(DecodeQr(picture), QString::fromUtf8(c.text)) << c.reservationNo;
+    QMetaObject::invokeMethod(harness_->sc().popupStack->VisiblePopup(), "Close");
+    harness_->Step(400);
+    harness_->sc().ChangeScene(MarouScene::Top, false, true, true);
+    harness_->Transition();
+    harness_->Flush();
+  }
+}
+
+TEST_F(EntryScene, TwoFingersOnTheTicketZoomItOneFingerPansAndADoubleTapBringsItBack) {
+  ScreenEntry* e = open();
+  ASSERT_NE(e, nullptr);
+  QQuickItem* pivot = item(e, "PinchPivot");
+  QQuickItem* mask = item(e, "PinchMask");
+  ASSERT_TRUE(pivot && mask);
+  auto* zoom = qobject_cast<SwipeTransitoinAndPinchScale*>(e->findChild<SwipeTransitoinAndPinchScale*>());
+  ASSERT_NE(zoom, nullptr);
+  const QPointF c = centreOf(mask);
+  const double before = pivot->mapRectToScene(QRectF(0, 0, pivot->width(), pivot->height())).width();
+
+  // Fingers 60 px apart move to 120 px: twice the size on the screen.
+  pinch(c, 30, 60);
+  EXPECT_NEAR(pivot->scale(), 2.0, 0.05);
+  const double after = pivot->mapRectToScene(QRectF(0, 0, pivot->width(), pivot->height())).width();
+  EXPECT_NEAR(after / before, 2.0, 0.05);
+  harness_->Step(500);  // released within [default, 2]: it stays
+  EXPECT_NEAR(pivot->scale(), 2.0, 0.05);
+
+  // One finger pans the zoomed ticket.
+  const double x0 = pivot->x();
+  frame(QTest::touchEvent(harness_->window(), touch_).press(0, c.toPoint()));
+  frame(QTest::touchEvent(harness_->window(), touch_).move(0, (c + QPointF(30, 0)).toPoint()));
+  frame(QTest::touchEvent(harness_->window(), touch_).release(0, (c + QPointF(30, 0)).toPoint()));
+  EXPECT_GT(pivot->x(), x0);
+  harness_->Step(500);  // a single tap is no double tap
+
+  tap(c);
+  tap(c);
+  harness_->Step(1000);
+  EXPECT_DOUBLE_EQ(pivot->scale(), 1.0);
+  EXPECT_DOUBLE_EQ(zoom->currentScale(), zoom->defaultScale());
+}
+
+TEST_F(EntryScene, TwoFingersOnTheSwipeAreaDoNotZoomAndPinchingInEasesBack) {
+  ScreenEntry* e = open();
+  ASSERT_NE(e, nullptr);
+  QQuickItem* pivot = item(e, "PinchPivot");
+  auto* area = qobject_cast<QQuickItem*>(e->swipeAreaObject());
+  ASSERT_TRUE(pivot && area);
+  pinch(centreOf(area), 30, 90);
+  EXPECT_DOUBLE_EQ(pivot->scale(), 1.0);
+
+  // Pinched in on the ticket: held at 0.6, then back to the default.
+  pinch(centreOf(item(e, "PinchMask")), 100, 20);
+  EXPECT_LT(pivot->scale(), 1.0);
+  harness_->Step(1000);
+  EXPECT_DOUBLE_EQ(pivot->scale(), 1.0);
+}
+
+TEST_F(EntryScene, TheApprovalSwitchAsksForTheCodeMaskedAndWrongCodesWait) {
+  ticket_->child_admission = QStringLiteral("1");
+  ScreenEntry* e = open();
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->footerBars()->FellowApprovalBarActiveSelf());
+  auto* sw = qobject_cast<ButtonSwitch*>(e->footerBars()->approvalSwitch());
+  ASSERT_NE(sw, nullptr);
+  sw->Tap();  // as its touch area or a screen reader's press does
+  harness_->Step(400);
+  ASSERT_TRUE(sw->ActiveOn());
+  auto* dialog = qobject_cast<ScreenInputCode*>(harness_->sc().popupStack->VisiblePopup());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(sw->ActiveOn());
+  EXPECT_TRUE(dialog->masked());
+  // Nothing the dialog shows or holds is the code.
+  const QString code = harness_->clock().now().toString(QString::fromLatin1(BuildSettings::FellowApprovalPattern));
+  const QMetaObject* mo = dialog->metaObject();
+  for (int i = 0; i < mo->propertyCount(); ++i)
+    EXPECT_NE(mo->property(i).read(dialog).toString(), code) << mo->property(i).name();
+  auto* field = findItem(harness_->window()->contentItem(), QStringLiteral("CodeTB"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->property("echoMode").toInt(), 2);  // TextInput.Password
+
+  const QString wrong = code == QLatin1String("0000") ? QStringLiteral("1111") : QStringLiteral("0000");
+  dialog->KeyboardTextChanged(wrong);
+  dialog->CodeBtnTapped();
+  dialog->KeyboardTextChanged(code);
+  dialog->CodeBtnTapped();  // right, but within the second after a wrong one
+  EXPECT_EQ(harness_->sc().popupStack->VisiblePopup(), dialog);
+  EXPECT_FALSE(e->IsFellowApprovalMode());
+  harness_->Step(1000);
+  dialog->CodeBtnTapped();
+  harness_->Step(400);
+  EXPECT_TRUE(e->IsFellowApprovalMode());
+  EXPECT_NE(harness_->sc().popupStack->currentShortMessageScreen(), nullptr);
+  EXPECT_TRUE(sw->ActiveOn());
+  harness_->sc().popupStack->HideShortMessageScreen();
+  harness_->Step(400);
+
+  // Switched off by hand: the mode ends.
+  sw->Tap();  // as its touch area or a screen reader's press does
+  EXPECT_FALSE(e->IsFellowApprovalMode());
+  EXPECT_FALSE(sw->ActiveOn());
+
+  // Closing the dialog turns the switch back off.
+  sw->Tap();  // as its touch area or a screen reader's press does
+  harness_->Step(400);
+  auto* again = qobject_cast<ScreenInfo*>(harness_->sc().popupStack->VisiblePopup());
+  ASSERT_NE(again, nullptr);
+  again->CloseTapped();
+  harness_->Step(400);
+  EXPECT_FALSE(sw->ActiveOn());
+  EXPECT_FALSE(e->IsFellowApprovalMode());
+}
+
+TEST_F(EntryScene, SeatAppearsAtItsPublicationTimeWithoutLeaving) {
+  ticket_->seat_partition = QStringLiteral("3");
+  ticket_->seat_schedule = PinoExtensions::ToServerPattern(harness_->clock().now().addSecs(60));
+  serverClock(0);
+  ScreenEntry* e = open();
+  ASSERT_NE(e, nullptr);
+  // The open ticket's completion image is brought up to date after the
+  // scene's refresh and again when the screen's first upload step ends.
+  EXPECT_EQ(downloads_, 2);
+  ASSERT_FALSE(e->people()->Tickets().isEmpty());
+  EXPECT_FALSE(e->people()->Tickets().first()->ticketItem->seatVisible);
+  EXPECT_TRUE(e->CheckSeatScheduleTime);
+  harness_->Step(50'000);
+  EXPECT_FALSE(e->people()->Tickets().first()->ticketItem->seatVisible);
+  harness_->Step(11'000);
+  EXPECT_TRUE(e->people()->Tickets().first()->ticketItem->seatVisible);
+  EXPECT_TRUE(AppInfo::instance().FindTicket(QStringLiteral("R0001"))->is_seat_schedule_show);
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
+}
+
+TEST_F(EntryScene, TheCompletionImageShowsOnlyInTheTwoDeliveredSizes) {
+  struct Case {
+    QSize size;
+    bool shown;
+    double width;
+  } cases[] = {
+      {{720, 312}, true, 720},
+      {{720, 520}, true, 720.0 * 312 / 520},
+      {{360, 156}, false, 0},
+      {{720, 313}, false, 0},
+  };
+  // Everything entered: nothing is left to swipe.
+  ticket_->status = 2;
+  ticket_->completion_time = QStringLiteral("2026/12/23 09:30:00");
+  ticket_->invitation.first()->status = 2;
+  const QString file = DLImageTexture::GetFileName(*ticket_);
+  Wire::CompletionImgDat dat;
+  dat.fileName = file;
+  dat.status = qint32(Wire::CompletionImgDat::DLTextureStatus::VALID);
+  AppInfo::instance().CompletionImgDats = {dat};
+  QDir().mkpath(DLImageTexture::Instance().CompletionImageDir());
+  for (const Case& c : cases) {
+    QImage image(c.size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(DLImageTexture::Instance().CompletionImageDir() + file, "PNG"));
+    ScreenEntry* e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->completionVisible(), c.shown) << c.size.width() << "x" << c.size.height();
+    if (c.shown) {
+      EXPECT_DOUBLE_EQ(e->completionImageWidth(), c.width);
+    }
+    harness_->sc().ChangeScene(MarouScene::Top, false, true, true);
+    harness_->Transition();
+    harness_->Flush();
+  }
+}
