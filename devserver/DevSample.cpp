@@ -9,6 +9,8 @@ namespace {
 
 constexpr const char* kDemoTel = DevService::DemoTel;
 constexpr const char* kFriendTel = "08011112222";
+// The holder whose tickets carry the organisers' notices and resale periods.
+constexpr const char* kNoticeTel = DevService::NoticeTel;
 
 QString day(const QDateTime& t) {
   return t.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
@@ -181,7 +183,9 @@ void DevService::SeedSample(const QDateTime& now) {
     t["admission_end_time"] = hm24(now, now.addSecs(4 * 3600));
     t["reservation_no"] = "S1001";
     t["invitation_flag"] = 1;
-    t["popup_flag"] = 1;
+    // The popups stay in the record, switched off: the demo holder's paths
+    // go straight to the entry screen (the notices holder has them on).
+    t["popup_flag"] = 0;
     t["off_line"] = 1;
     t["gate"] = "東ゲート";
     t["seat_area"] = "1階 A列";
@@ -199,8 +203,8 @@ void DevService::SeedSample(const QDateTime& now) {
               2, 0, 1, now)};
     add(t);
   }
-  // Later today: batch admission, the applicant enters for everyone; the
-  // customer data are required.
+  // Later today: batch admission, the applicant enters for everyone. (The
+  // customer data and the distribution prompt are the notices holder's.)
   {
     QJsonObject t = baseTicket();
     t["performance_id"] = 102;
@@ -216,7 +220,6 @@ void DevService::SeedSample(const QDateTime& now) {
     t["image_last_update"] = ServerPattern(today.addDays(-1));
     t["admission_type"] = 2;
     t["invitation_flag"] = 1;
-    t["user_info_flag"] = 1;
     t["child_admission"] = "1";
     t["seat_area"] = "2階 C列";
     t["seat_no"] = "5番";
@@ -247,11 +250,12 @@ void DevService::SeedSample(const QDateTime& now) {
     t["resale_displayed"] = "1";
     t["resale_start_time"] = ServerPattern(now.addDays(-1));
     t["resale_end_time"] = ServerPattern(now.addDays(1));
+    // A period that opens tomorrow: no popup yet (the notices holder has open ones).
     t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R103-1"},
-                                               {"start_time", ServerPattern(now.addDays(-1))},
-                                               {"end_time", ServerPattern(now.addDays(1))},
-                                               {"announce_time", ServerPattern(now.addSecs(-3600))},
-                                               {"announce_end_time", ServerPattern(now.addDays(1))}}};
+                                               {"start_time", ServerPattern(now.addDays(1))},
+                                               {"end_time", ServerPattern(now.addDays(3))},
+                                               {"announce_time", ServerPattern(now.addDays(4))},
+                                               {"announce_end_time", ServerPattern(now.addDays(6))}}};
     t["external_app_cd"] = "ART01";
     t["external_app_nm"] = "テッセラ アーティストアプリ";
     t["external_app_short_nm"] = "アーティスト";
@@ -381,6 +385,112 @@ void DevService::SeedSample(const QDateTime& now) {
     t["fellow"] = QJsonArray{fellow("友人 花子", kFriendTel, 2, "S1010002")};
     add(t);
   }
+  // ---- The notices holder: organisers' popups of every moment and
+  // repetition, and resale periods opening and announcing around now.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 201;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 告知つき公演";
+    t["place_name"] = "横浜アリーナ";
+    t["performance_day"] = day(now);
+    const QDateTime opened = std::max(today, now.addSecs(-3600));
+    t["open_time"] = hm(opened.time());
+    t["start_time"] = hm24(now, now.addSecs(1800));
+    t["admission_start_time"] = hm(opened.time());
+    t["admission_end_time"] = hm24(now, now.addSecs(4 * 3600));
+    t["reservation_no"] = "S2001";
+    t["reservation_user_tell"] = kNoticeTel;
+    t["reservation_user_name"] = "告知 四郎";
+    t["popup_flag"] = 1;
+    t["seat_area"] = "アリーナ B2";
+    t["seat_no"] = "8番";
+    QJsonObject later = popup("P201-5", "開演後のご案内", "終演後は規制退場となります。", 2, 0, 0, now);
+    later["schedule_display_startdatetime"] = ServerPattern(now.addDays(2));
+    QJsonObject over = popup("P201-6", "昨日までのご案内", "この案内の表示は終わりました。", 0, 0, 0, now);
+    over["schedule_display_enddatetime"] = ServerPattern(now.addDays(-1));
+    QJsonObject once = popup("P201-2", "グッズ販売のお知らせ",
+                             "会場限定グッズは開場と同時に販売します。\nお一人様各3点までです。", 0, 2, 0, now);
+    once["button_label"] = "わかりました";
+    once["links"] = QJsonArray{QJsonObject{{"link_text", "グッズ一覧"}, {"link_url", "https://example.com/goods"}},
+                               QJsonObject{{"link_text", "古いページ"}, {"link_url", "http://example.com/old"}}};
+    QString terms;
+    for (int i = 1; i <= 14; ++i)
+      terms += QStringLiteral("%1. 入場の際は係員の指示に従ってください。危険物の持ち込みはできません。\n").arg(i);
+    terms += QStringLiteral("以上をご確認のうえ、同意してお進みください。");
+    QJsonObject agree = popup("P201-3", "入場時のお約束", terms, 2, 0, 1, now);
+    agree["button_label"] = "同意して入場する";
+    agree["links"] = QJsonArray();
+    t["popup"] = QJsonArray{popup("P201-1", "本日のご案内", "雨天のため、入場列は屋根の下に変更しました。", 1, 1, 0, now),
+                            once, agree, popup("P201-4", "お手荷物のお願い", "大きな荷物はクロークへお預けください。", 2, 1, 0, now),
+                            later, over};
+    add(t);
+  }
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 202;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ リセール公演 A";
+    t["place_name"] = "さいたまスーパーアリーナ";
+    t["performance_day"] = day(now.addDays(5));
+    t["open_time"] = "17:00";
+    t["start_time"] = "18:00";
+    t["reservation_no"] = "S2002";
+    t["reservation_user_tell"] = kNoticeTel;
+    t["reservation_user_name"] = "告知 四郎";
+    t["resale_displayed"] = "1";
+    t["resale_start_time"] = ServerPattern(now.addDays(-3));
+    t["resale_end_time"] = ServerPattern(now.addDays(2));
+    // The result is out: the announcement shows at start-up.
+    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R202-1"},
+                                               {"start_time", ServerPattern(now.addDays(-3))},
+                                               {"end_time", ServerPattern(now.addDays(-1))},
+                                               {"announce_time", ServerPattern(now.addSecs(-3600))},
+                                               {"announce_end_time", ServerPattern(now.addDays(2))}}};
+    add(t);
+  }
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 203;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ リセール公演 B";
+    t["place_name"] = "京セラドーム大阪";
+    t["performance_day"] = day(now.addDays(9));
+    t["open_time"] = "16:00";
+    t["start_time"] = "17:00";
+    t["reservation_no"] = "S2003";
+    t["reservation_user_tell"] = kNoticeTel;
+    t["reservation_user_name"] = "告知 四郎";
+    t["resale_displayed"] = "1";
+    t["resale_start_time"] = ServerPattern(now.addSecs(-600));
+    t["resale_end_time"] = ServerPattern(now.addDays(3));
+    // Opened ten minutes ago: the start popup shows.
+    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R203-1"},
+                                               {"start_time", ServerPattern(now.addSecs(-600))},
+                                               {"end_time", ServerPattern(now.addDays(3))},
+                                               {"announce_time", ServerPattern(now.addDays(4))},
+                                               {"announce_end_time", ServerPattern(now.addDays(6))}}};
+    add(t);
+  }
+  // Customer data required and two companion seats handed to nobody: the
+  // distribution prompt shows at start-up.
+  {
+    QJsonObject t = baseTicket();
+    t["performance_id"] = 204;
+    t["performance_detail_id"] = 1;
+    t["performance_name"] = "テッセラ 同行者登録公演";
+    t["place_name"] = "有明アリーナ";
+    t["performance_day"] = day(now.addDays(14));
+    t["open_time"] = "17:30";
+    t["start_time"] = "18:30";
+    t["reservation_no"] = "S2004";
+    t["reservation_user_tell"] = kNoticeTel;
+    t["reservation_user_name"] = "告知 四郎";
+    t["invitation_flag"] = 1;
+    t["user_info_flag"] = 1;
+    t["invitation"] = QJsonArray{invitation("S2004002", "2番"), invitation("S2004003", "3番")};
+    add(t);
+  }
   // Today at a stadium: a QR ticket the gate reader scans; admission all day,
   // so its popup can be opened whenever the sample is seeded.
   {
@@ -423,6 +533,7 @@ void DevService::SeedSample(const QDateTime& now) {
   if (!state_.externalApps.contains(QStringLiteral("ART01"))) state_.externalApps << QStringLiteral("ART01");
   user(QString::fromLatin1(kDemoTel));
   user(QString::fromLatin1(kFriendTel));
+  user(QString::fromLatin1(kNoticeTel));
   saveLocked();
   say(QStringLiteral("sample data seeded for %1 and %2")
           .arg(QLatin1String(kDemoTel), QLatin1String(kFriendTel)));

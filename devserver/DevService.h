@@ -23,6 +23,8 @@ class DevService {
   using Console = std::function<void(const QString& line)>;
   // The sample holder that --demo signs in.
   static constexpr const char* DemoTel = "09012345678";
+  // A holder whose tickets carry organisers' popups and resale periods.
+  static constexpr const char* NoticeTel = "09077778888";
 
   // statePath empty: state lives in memory only.
   DevService(QString statePath, Console console);

@@ -10,6 +10,7 @@
 #include "app/CompanionWiring.h"
 #include "app/DistributionWiring.h"
 #include "app/LoginWiring.h"
+#include "app/NoticesWiring.h"
 #include "app/StoreWiring.h"
 #include "core/PopupStack.h"
 #include "login/LoginTypes.h"
@@ -46,6 +47,7 @@ void Wire(ScreenController& sc, const DeviceProfile& profile) {
   CompanionWiring::Install(sc);
   AccidentWiring::Install(sc);
   DistributionWiring::Install(sc);
+  NoticesWiring::Install(sc);
 
   static FixedSafeArea insets(profile.statusBarHeight, profile.safeAreaBottom);
   insets = FixedSafeArea(profile.statusBarHeight, profile.safeAreaBottom);

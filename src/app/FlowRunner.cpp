@@ -734,7 +734,10 @@ bool FlowRunner::runInstant(QString* why) {
   if (verb_ == "dump") {
     QJsonArray items;
     for (const auto& n : AccessibleTree::Read(window)) items.append(dumpItem(n));
-    const QJsonObject doc{{"scene", sceneName()}, {"overlays", overlays(window)}, {"items", items}};
+    QJsonObject doc{{"scene", sceneName()}, {"overlays", overlays(window)}, {"items", items}};
+    // What the simulated device was asked to open in the system browser.
+    if (auto* desktop = qobject_cast<DesktopPlatform*>(&PlatformBackend::instance()))
+      doc.insert(QStringLiteral("opened"), QJsonArray::fromStringList(desktop->openedUrls()));
     QFile file(arg.toString());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(QJsonDocument(doc).toJson(QJsonDocument::Indented)) < 0) {

@@ -6,7 +6,10 @@ PopupScreen::PopupScreen(PopupStack* stack) : PopupOverlay(stack), tween_(this) 
 
 void PopupScreen::Show(std::function<void()> closeCallback) {
   closeCallback_ = std::move(closeCallback);
-  closing_ = false;
+  if (closing_) {
+    closing_ = false;
+    Q_EMIT closingChanged();
+  }
   SetOpacity(0.0);
   tween_.start(0.0, 1.0, SHOW_DURATION, QEasingCurve::Linear, [this](double v) { SetOpacity(v); });
 }
@@ -17,6 +20,7 @@ void PopupScreen::Close() {
     return;
   }
   closing_ = true;
+  Q_EMIT closingChanged();
   tween_.start(
       opacity_, 0.0, HideDuration(), QEasingCurve::Linear, [this](double v) { SetOpacity(v); },
       [this] {

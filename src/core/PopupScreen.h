@@ -11,6 +11,8 @@ class PopupScreen : public PopupOverlay {
   Q_OBJECT
   Q_PROPERTY(double opacity READ opacity NOTIFY opacityChanged)
   Q_PROPERTY(bool closeVisible READ closeVisible NOTIFY closeVisibleChanged)
+  // From the close until it leaves the stack; a closing popup takes no taps.
+  Q_PROPERTY(bool closing READ isClosing NOTIFY closingChanged)
 
  public:
   static constexpr qint64 SHOW_DURATION = 150;
@@ -36,6 +38,7 @@ class PopupScreen : public PopupOverlay {
  Q_SIGNALS:
   void opacityChanged();
   void closeVisibleChanged();
+  void closingChanged();
 
  private:
   void SetOpacity(double opacity);

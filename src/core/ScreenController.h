@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "core/AllocationType.h"
 #include "core/MarouScene.h"
@@ -32,6 +33,11 @@ class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 class PopupStack;   // the dialog and popup stack
+namespace Wire {
+struct ResponseTicket;
+struct ResponseNewsLink;
+using TicketPtr = std::shared_ptr<ResponseTicket>;
+}  // namespace Wire
 class ServerClock;  // the server clock and device-clock check
 class SceneHooks;
 namespace Wire {
@@ -92,6 +98,28 @@ struct ScreenControllerOps {
   // when due, `change` running on the confirmation of the last; false when
   // none are due.
   std::function<bool(std::function<void()> change)> RaisePreEnterPopups;
+  // The organisers' popups, the resale popups and the news popup; the
+  // names and arguments are the controller's operations of the same name.
+  using Cb = std::function<void()>;
+  std::function<bool(const Wire::TicketPtr&, PinoEnums::PerformancePopupTiming, Cb positive, Cb negative,
+                     PinoEnums::PopupHierarchy, bool isPromptDist)>
+      ShowPerformancePopupScreen;
+  std::function<bool(const Wire::TicketPtr&, Cb defualtAct, Cb positive, Cb negative,
+                     PinoEnums::PerformancePopupTiming)>
+      ShowPopupOrChangeScene;
+  std::function<bool(const Wire::TicketPtr&, PinoEnums::PerformancePopupTiming)> WillShowPerformancePopup;
+  std::function<void(const Wire::TicketPtr&, qsizetype periodIndex, PinoEnums::ResalePopupType, Cb positive,
+                     Cb negative, PinoEnums::PopupHierarchy)>
+      AddResalePopupScreen;
+  std::function<bool(const Wire::ResponseTicket&)> ResalePopupEnablility;
+  std::function<bool(const Wire::ResponseTicket&)> ResaleEnablilityStart;
+  std::function<bool(const Wire::ResponseTicket&)> ResalePeriodEnablility;
+  std::function<void()> ResaleOpen;
+  std::function<void(const QString& title, const QString& message, const QList<Wire::ResponseNewsLink>& links,
+                     Cb closeCallback, PinoEnums::PopupHierarchy)>
+      ShowNewsScreen;
+  // The entry screen's pre-entry popups, asked for every frame while `screen` shows the ticket.
+  std::function<void(const Wire::TicketPtr&, QObject* screen)> WatchPreEnterPopupsOnEntry;
   // ---- Top screen: run its start-up work again on the next showing.
   std::function<void()> TopAppAtStart;
   // ---- Requests and stored state

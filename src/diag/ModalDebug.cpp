@@ -62,7 +62,7 @@ void ModalDebug::Fill() {
       {"iOS_ProApp:_code:000001", BuildSettings::AppLinkHostProduction}};
   for (const auto& [label, host] : links) {
     const QString url = AppLinkUrl(QString::fromLatin1(host));
-    rows_.Button(QString::fromLatin1(label), QStringLiteral("開く"), [url] { BindingAndroidIos::OpenURL(url); });
+    rows_.Button(QString::fromLatin1(label), QStringLiteral("開く"), [url] { BindingAndroidIos::OpenURL(url, BindingAndroidIos::OwnLink::Allow); });
   }
   Q_EMIT rowsChanged();
 }

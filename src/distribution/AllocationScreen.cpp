@@ -320,7 +320,8 @@ void AllocationScreen::LoadTicketAndMessage(Type type, const QString& message, b
   auto toTop = [] { ScreenController::instance().ChangeSceneByMenu(MarouScene::Top); };
   auto afterMessage = [goTop, toTop] {
     if (!goTop) return;
-    TopCalls::ShowPopupOrChangeScene(AppInfo::instance().CurrentTicket, toTop, toTop);
+    TopCalls::ShowPopupOrChangeScene(AppInfo::instance().CurrentTicket, toTop, toTop,
+                                     PinoEnums::PerformancePopupTiming::Startup);
   };
   sc.UpdateTicketData([type, message, kept, afterMessage, toTop](int status) {
     auto& sc = ScreenController::instance();

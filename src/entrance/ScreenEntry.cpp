@@ -644,6 +644,9 @@ void ScreenEntry::StartScreen() {
     ScreenController::instance().ops.OfflineProcess(afterUpload);
   else
     afterUpload(200);
+  // The organiser's pre-entry popups, once they are due while this screen shows.
+  if (ScreenController::exists() && ScreenController::instance().ops.WatchPreEnterPopupsOnEntry)
+    ScreenController::instance().ops.WatchPreEnterPopupsOnEntry(t, this);
   Q_EMIT ticketChanged();
 }
 

@@ -134,7 +134,9 @@ void API::OfflineProcessPopupConfirm() {
   const OfflinePopupConfirmDat confirm = AppInfo::instance().PopupConfirmOfflineDats.first();
   PerformancePopupConfirm(orEmpty(confirm.session_id), orEmpty(confirm.reservation_no), orEmpty(confirm.popup_id),
                           [this, confirm](const Response& answer) {
-                            if (answer.status_cd == kNoResponse) {
+                            // A page that is not the service's (a captive portal) did
+                            // not take the confirmation either: it stays queued.
+                            if (answer.status_cd == kNoResponse || answer.status_cd == kUnreadable) {
                               finishOfflineChain(kNoResponse);
                               return;
                             }

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include "BuildSettings.h"
 #include "platform/NativePlugin.h"
 #include "platform/PhoneInfo.h"
 #include "platform/PlatformBackend.h"
@@ -41,10 +42,27 @@ bool IsCaptured() {
   return NativePlugin::instance().isCaptured();
 }
 
-void OpenURL(const QString& url) {
-  const QUrl parsed(url, QUrl::StrictMode);
-  if (!parsed.isValid() || parsed.scheme() != QLatin1String("https") || parsed.host().isEmpty()) {
-    qCInfo(lcPlatform) << "refused to open a link that is not https";
+bool IsOwnAppLink(const QUrl& url) {
+  const QString host = url.host().toLower();
+  for (const char* own : {BuildSettings::AppLinkHostDevelopment, BuildSettings::AppLinkHostStaging,
+                          BuildSettings::AppLinkHostProduction}) {
+    if (*own && host == QString::fromLatin1(own).toLower()) return true;
+  }
+  return url.path().startsWith(QLatin1String("/ulink/"), Qt::CaseInsensitive);
+}
+
+void OpenURL(const QString& url, OwnLink ownLink) {
+  const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+  const bool https = parsed.isValid() && parsed.scheme() == QLatin1String("https") && !parsed.host().isEmpty();
+  if (!https) {
+    // The scheme alone: the rest of a refused address is not ours to keep.
+    const QString scheme = parsed.isValid() ? parsed.scheme() : QString();
+    qCInfo(lcPlatform).noquote() << "refused to open a link with the scheme"
+                                 << (scheme.isEmpty() ? QStringLiteral("(none)") : scheme.left(32));
+    return;
+  }
+  if (ownLink == OwnLink::Refuse && IsOwnAppLink(parsed)) {
+    qCInfo(lcPlatform) << "refused to open the application's own link";
     return;
   }
   PlatformBackend::instance().openUrl(parsed);

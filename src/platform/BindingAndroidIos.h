@@ -4,6 +4,7 @@
 // application to the background, and the display insets.
 
 #include <QString>
+#include <QUrl>
 
 namespace BindingAndroidIos {
 
@@ -15,8 +16,14 @@ void UnsetAntiScreenCapture();
 // Starts the recording detector (SDK 35 and above only; each call restarts it).
 void StartRecordingDetection();
 bool IsCaptured();
-// Opens an https URL with the system; anything else is refused and logged.
-void OpenURL(const QString& url);
+// Who may open the application's own link (the debug modal's app-link test).
+enum class OwnLink { Refuse, Allow };
+// Opens an https URL with the system. Anything else (file:, content:,
+// intent:, javascript:, http:, ...) and the application's own link are
+// refused, and only the refused scheme is logged: an address may carry a token.
+void OpenURL(const QString& url, OwnLink ownLink = OwnLink::Refuse);
+// The application's own link: an app-link host or the "/ulink/" path.
+bool IsOwnAppLink(const QUrl& url);
 void MoveToDateSetting();
 void Android_MoveToAppDetailSetting();
 void ShowAndroidHome();

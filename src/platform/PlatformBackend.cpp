@@ -51,7 +51,9 @@ PlatformBackend::Reachability PlatformBackend::networkReachability() const {
 DesktopPlatform::DesktopPlatform(DeviceProfile profile) : profile_(std::move(profile)) {}
 
 void DesktopPlatform::openUrl(const QUrl& url) {
-  qCInfo(lcPlatform) << "open URL" << url.toString();
+  // The host only: a path may carry a token (the resale site's sign-in).
+  qCInfo(lcPlatform).noquote() << "open URL on" << url.host();
+  openedUrls_ << url.toString(QUrl::FullyEncoded);
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) QDesktopServices::openUrl(url);
 }
 

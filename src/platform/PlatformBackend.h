@@ -119,6 +119,8 @@ class DesktopPlatform : public PlatformBackend {
 
   float windowBrightness() const { return windowBrightness_; }
   int storeReviewRequests() const { return storeReviewRequests_; }
+  // Every address handed to the system, in order (the simulator opens none offscreen).
+  const QStringList& openedUrls() const { return openedUrls_; }
   // Prompts the simulator answered so far (tests).
   int permissionPrompts() const { return permissionPrompts_; }
 
@@ -130,5 +132,6 @@ class DesktopPlatform : public PlatformBackend {
   int storeReviewRequests_ = 0;
   DeviceProfile profile_;
   int permissionPrompts_ = 0;
+  QStringList openedUrls_;
   float windowBrightness_ = -1;
 };

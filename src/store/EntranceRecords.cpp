@@ -129,6 +129,10 @@ void AppInfo::EnsureOfflineEntryIds() {
 
 void AppInfo::AddPopupConfirmOfflineDats(const QString& session_id, const QString& reservation_no,
                                          const QString& popup_id) {
+  // The same confirmation twice tells the server nothing more: it goes out once.
+  for (const auto& queued : PopupConfirmOfflineDats)
+    if (queued.session_id == session_id && queued.reservation_no == reservation_no && queued.popup_id == popup_id)
+      return;
   PopupConfirmOfflineDats.append({session_id, reservation_no, popup_id});
   Save();
 }

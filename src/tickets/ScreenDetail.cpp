@@ -64,6 +64,7 @@ QString TicketPeopleDetail::resaleTitle() {
 
 void TicketPeopleDetail::ResaleTap() {
   debugLog(QStringLiteral("Tap ResaleButton"));
+  TopCalls::ResaleOpen();
 }
 
 // ------------------------------------------------------------------ screen

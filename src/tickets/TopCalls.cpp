@@ -164,10 +164,8 @@ void ShowInfoDistribureOrReturn(bool own) {
 }
 
 void ShowNewsScreen(const APIRecords::ResponseNews& news, PinoEnums::PopupHierarchy hierarchy) {
-  // The news popup proper (its link buttons) is not built yet: title and text
-  // in an information dialog of the same precedence.
-  if (auto* p = popups())
-    p->ShowInfoScreen(news.title, news.text, ScreenInfo::CLOSE_ONLY, {}, {}, true, {}, {}, hierarchy);
+  if (ScreenController::exists() && sc().ops.ShowNewsScreen)
+    sc().ops.ShowNewsScreen(news.title, news.text, news.links, {}, hierarchy);
 }
 
 void ShowContactAgreementScreen() {
@@ -189,23 +187,40 @@ void ShowOptionsScreen(const QString& externalAppName, const QString& externalAp
 
 // ----------------------------------------------------- organisers' popups, resale
 
-void ShowPerformancePopupScreen(const TicketPtr&, bool) {}
+void ShowPerformancePopupScreen(const TicketPtr& ticket, bool promptDistribute) {
+  if (ScreenController::exists() && sc().ops.ShowPerformancePopupScreen)
+    sc().ops.ShowPerformancePopupScreen(ticket, PinoEnums::PerformancePopupTiming::Startup, {}, {},
+                                        PinoEnums::PopupHierarchy::Default, promptDistribute);
+}
 
-void ShowPopupOrChangeScene(const TicketPtr&, std::function<void()> change, std::function<void()>) {
+void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change, std::function<void()> refused,
+                            PinoEnums::PerformancePopupTiming timing) {
+  if (ScreenController::exists() && sc().ops.ShowPopupOrChangeScene) {
+    sc().ops.ShowPopupOrChangeScene(ticket, change, change, std::move(refused), timing);
+    return;
+  }
   if (change) change();
 }
 
-bool ResalePopupEnablility(const Ticket&) {
-  return false;
+bool ResalePopupEnablility(const Ticket& ticket) {
+  return ScreenController::exists() && sc().ops.ResalePopupEnablility && sc().ops.ResalePopupEnablility(ticket);
 }
-bool ResalePeriodEnablility(const Ticket&) {
-  return false;
+bool ResalePeriodEnablility(const Ticket& ticket) {
+  return ScreenController::exists() && sc().ops.ResalePeriodEnablility && sc().ops.ResalePeriodEnablility(ticket);
 }
-bool ResaleEnablilityStart(const Ticket&) {
-  return false;
+bool ResaleEnablilityStart(const Ticket& ticket) {
+  return ScreenController::exists() && sc().ops.ResaleEnablilityStart && sc().ops.ResaleEnablilityStart(ticket);
 }
 
-void AddResalePopupScreen(const TicketPtr&, qsizetype, PinoEnums::ResalePopupType, std::function<void()>) {}
+void AddResalePopupScreen(const TicketPtr& ticket, qsizetype periodIndex, PinoEnums::ResalePopupType type,
+                          std::function<void()> answered) {
+  if (ScreenController::exists() && sc().ops.AddResalePopupScreen)
+    sc().ops.AddResalePopupScreen(ticket, periodIndex, type, answered, answered, PinoEnums::PopupHierarchy::Default);
+}
+
+void ResaleOpen() {
+  if (ScreenController::exists() && sc().ops.ResaleOpen) sc().ops.ResaleOpen();
+}
 
 // ---------------------------------------------------------- platform, diagnostics
 

@@ -64,12 +64,15 @@ void ShowPerformancePopupScreen(const TicketPtr& ticket, bool promptDistribute);
 // Shows the pre-entry popups that are due; `change` runs when none is due or
 // after the positive answer to the last, `refused` after a negative one.
 void ShowPopupOrChangeScene(const TicketPtr& ticket, std::function<void()> change,
-                            std::function<void()> refused);
+                            std::function<void()> refused,
+                            PinoEnums::PerformancePopupTiming timing = PinoEnums::PerformancePopupTiming::PreEnter);
 bool ResalePopupEnablility(const Ticket& ticket);
 bool ResalePeriodEnablility(const Ticket& ticket);
 bool ResaleEnablilityStart(const Ticket& ticket);
 void AddResalePopupScreen(const TicketPtr& ticket, qsizetype periodIndex, PinoEnums::ResalePopupType type,
                           std::function<void()> answered);
+// Signs in to the resale web site and opens it.
+void ResaleOpen();
 
 // ---- Platform and diagnostics
 void ShowMessageAppLinksPermission();

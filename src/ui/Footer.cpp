@@ -54,9 +54,9 @@ void Footer::SetNavigation(int next, int back) {
     nextJob_ = [nextScene] {
       ScreenController* sc = controller();
       if (!sc) return;
-      if (nextScene == MarouScene::Resale)
-        ScreenController::Log(QStringLiteral("Footer: resale site not available"));
-      else
+      if (nextScene == MarouScene::Resale) {
+        if (sc->ops.ResaleOpen) sc->ops.ResaleOpen();
+      } else
         sc->ChangeScene(nextScene, false, true, true);
     };
   }

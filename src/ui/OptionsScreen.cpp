@@ -61,8 +61,8 @@ void OptionsScreen::OptionTapped(int index) {
         ScreenController::instance().ChangeScene(MarouScene::Detail, false, true, true);
       break;
     case 2:
-      // The resale site's sign-in belongs to the resale popups, not built yet.
-      if (auto* s = stack()) s->Log(QStringLiteral("OptionsScreen: resale site not available"));
+      if (ScreenController::exists() && ScreenController::instance().ops.ResaleOpen)
+        ScreenController::instance().ops.ResaleOpen();
       break;
   }
   Close();

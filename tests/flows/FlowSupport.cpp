@@ -113,6 +113,18 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
                          it.key(),
                          QString::fromUtf8(
                              QJsonDocument(dump.value("overlays").toArray()).toJson(QJsonDocument::Compact)));
+    // "opened": the addresses handed to the system browser, in order, each
+    // given by its beginning (a sign-in address ends in a one-time token).
+    if (want.contains("opened")) {
+      const QJsonArray got = dump.value("opened").toArray();
+      const QJsonArray prefixes = want.value("opened").toArray();
+      bool same = got.size() == prefixes.size();
+      for (qsizetype i = 0; same && i < got.size(); ++i)
+        same = got[i].toString().startsWith(prefixes[i].toString());
+      if (!same)
+        missing << QStringLiteral("%1: opened %2")
+                       .arg(it.key(), QString::fromUtf8(QJsonDocument(got).toJson(QJsonDocument::Compact)));
+    }
     const QJsonArray items = dump.value("items").toArray();
     for (const auto& w : want.value("items").toArray()) {
       const QJsonObject rule = w.toObject();

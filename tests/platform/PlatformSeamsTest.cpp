@@ -159,7 +159,17 @@ TEST(OpenUrl, OnlyHttpsLinksReachTheSystem) {
   BindingAndroidIos::OpenURL("javascript:alert(1)");
   BindingAndroidIos::OpenURL("file:///etc/passwd");
   BindingAndroidIos::OpenURL("");
-  EXPECT_EQ(platform.openedUrls, QStringList({"https://tessera-ticket.jp/faq/"}));
+  BindingAndroidIos::OpenURL("content://com.android.contacts/contacts");
+  BindingAndroidIos::OpenURL("intent://scan/#Intent;scheme=zxing;end");
+  BindingAndroidIos::OpenURL("HTTPS://tessera-ticket.jp/news/");  // the scheme is not case-sensitive
+  // The application's own link, by its host or by its path.
+  BindingAndroidIos::OpenURL("https://app.tessera-ticket.jp/guide/");
+  BindingAndroidIos::OpenURL("https://other.example/ulink/app.html?ex_app=1");
+  EXPECT_EQ(platform.openedUrls, QStringList({"https://tessera-ticket.jp/faq/", "https://tessera-ticket.jp/news/"}));
+  // Only the debug modal's app-link test may open it.
+  BindingAndroidIos::OpenURL("https://app.tessera-ticket.jp/ulink/app.html?ex_app=1",
+                             BindingAndroidIos::OwnLink::Allow);
+  EXPECT_EQ(platform.openedUrls.size(), 3);
 }
 
 TEST(DesktopPlugin, DeliversTheProfilesSmsAndReportsRecordingChanges) {
@@ -228,4 +238,37 @@ TEST(DeviceProfile, TheDocumentedExampleLoads) {
   EXPECT_EQ(p.sdkLevel, 35);
   EXPECT_EQ(p.contacts.size(), 2);
   EXPECT_FALSE(p.linkHandlingAllowed);
+}
+
+namespace {
+QStringList* g_logged = nullptr;
+QtMessageHandler g_previous = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_logged && type == QtInfoMsg) {
+    g_logged->append(text);
+    return;
+  }
+  if (g_previous) g_previous(type, context, text);
+}
+}  // namespace
+
+TEST(OpenUrl, RefusalLogsTheSchemeAloneAndTheSimulatorOnlyTheHost) {
+  QStringList lines;
+  g_logged = &lines;
+  g_previous = qInstallMessageHandler(keepLine);
+  {
+    FakePlatform platform;
+    BindingAndroidIos::OpenURL("javascript:fetch('https://evil.example/?t=SECRET1')");
+    BindingAndroidIos::OpenURL("https://app.tessera-ticket.jp/ulink/app.html?token=SECRET2");
+  }
+  DesktopPlatform desktop;
+  desktop.openUrl(QUrl("https://resale.example.jp/loginweb/09012345678/SECRET3"));
+  qInstallMessageHandler(g_previous);
+  g_logged = nullptr;
+  EXPECT_EQ(desktop.openedUrls(), QStringList{"https://resale.example.jp/loginweb/09012345678/SECRET3"});
+  const QString all = lines.join('\n');
+  EXPECT_TRUE(all.contains("javascript")) << all.toStdString();
+  EXPECT_TRUE(all.contains("resale.example.jp")) << all.toStdString();
+  for (const char* secret : {"SECRET", "evil.example", "09012345678", "ulink"})
+    EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret << " in " << all.toStdString();
 }

@@ -6,6 +6,8 @@
 #include "core/ScreenInfo.h"
 #include "core/ScreenInfoScroll.h"
 #include "notices/ModalVersion.h"
+#include "notices/ScreenNews.h"
+#include "notices/ScreenPopupPerformance.h"
 #include "notices/ScreenAccident.h"
 #include "notices/ScreenReport.h"
 #include "customer/CustomerDatPrompts.h"
@@ -218,6 +220,33 @@ const QList<DialogFamily>& DialogFamily::All() {
                      options->Show(QStringLiteral("テッセラ公式アプリ"),
                                    QStringLiteral("https://app.example.jp/"), true, true, true);
                      return options;
+                   }},
+      DialogFamily{"performance_popup",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* popup = s.CreatePopup<ScreenPopupPerformance>();
+                     Wire::ResponseTicket t;
+                     t.performance_type = QStringLiteral("0");
+                     t.performance_day = QStringLiteral("2026-12-23 00:00:00");
+                     t.performance_name = QStringLiteral("テッセラ ライブ 2026 東京公演");
+                     t.place_name = QStringLiteral("東京ガーデンホール");
+                     t.open_time = QStringLiteral("17:00");
+                     t.start_time = QStringLiteral("18:00");
+                     popup->SetHeader(t);
+                     popup->SetContent(ScreenPopupPerformance::Performance, QStringLiteral("入場前のご確認"),
+                                       kMessage, QStringLiteral("確認しました"), true,
+                                       {{QStringLiteral("公演ページ"), QStringLiteral("https://example.com/p")}},
+                                       false);
+                     s.AddPopupScreen(popup, PinoEnums::PopupHierarchy::Default);
+                     popup->Show();
+                     return popup;
+                   }},
+      DialogFamily{"news_popup",
+                   [](PopupStack& s) -> PopupOverlay* {
+                     auto* news = s.CreatePopup<ScreenNews>();
+                     s.AddPopupScreen(news, PinoEnums::PopupHierarchy::Default);
+                     news->Show(QStringLiteral("メンテナンスのお知らせ"), kMessage,
+                                {{QStringLiteral("詳しく見る"), QStringLiteral("https://example.com/m")}}, {});
+                     return news;
                    }},
       DialogFamily{"customer_data_agreement",
                    [](PopupStack& s) -> PopupOverlay* { return CustomerDatPrompts::ShowAgreement(&s); }},

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/NoticesWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
 #include "net/APIRecords.h"
@@ -77,6 +78,7 @@ class TopTest : public testing::Test {
     AppInfo::SetDataDir(dataDir_->filePath(QStringLiteral("files")));  // its "local" sibling stays inside too
     sc_ = std::make_unique<ScreenController>();
     PopupStack::Install(*sc_);
+    NoticesWiring::Install(*sc_);  // the news popup and the organisers' popups, as the app wires them
     auto& info = AppInfo::instance();
     info.LoginTel = kMe;
     info.AvailableTickets.clear();
