@@ -155,6 +155,7 @@ TEST(CrashSafety, EveryStartAfterAKillInTheMiddleOfSavingLoadsACompleteSavedStat
   // Temporaries of the killed savers are cleared by the next start.
   AppInfo::SetDataDir(dataDir);
   AppInfo::instance();
+  AppInfo::FlushSaves();  // the start's own save writes a temporary of this process meanwhile
   EXPECT_TRUE(QDir(root.filePath(QStringLiteral("local")))
                   .entryList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden)
                   .isEmpty());
