@@ -26,11 +26,11 @@ StateWriter::Buffer StateWriter::TakeBuffer() {
     if (!spare_.empty()) {
       Buffer b = std::move(spare_.back());
       spare_.pop_back();
-      b->Clear();
+      b->clear();
       return b;
     }
   }
-  return std::make_unique<rapidjson::StringBuffer>();
+  return std::make_unique<Json::TextBuffer>();
 }
 
 quint64 StateWriter::Submit(const StateCipher& cipher, const QString& path, Buffer plaintext) {
@@ -58,9 +58,8 @@ void StateWriter::run() {
     writing_ = true;
     lock.unlock();
     const QString error = AppInfoFiles::EncryptAndWrite(
-        job->cipher, job->path,
-        QByteArrayView(job->plaintext->GetString(), qsizetype(job->plaintext->GetSize())), cipherBuffer,
-        textBuffer);
+        job->cipher, job->path, QByteArrayView(job->plaintext->data(), qsizetype(job->plaintext->size())),
+        cipherBuffer, textBuffer);
     lock.lock();
     writing_ = false;
     spare_.push_back(std::move(job->plaintext));

@@ -14,8 +14,6 @@
 #include <QObject>
 #include <QString>
 
-#include <rapidjson/stringbuffer.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -25,11 +23,12 @@
 #include <thread>
 #include <vector>
 
+#include "net/JsonWriter.h"
 #include "store/StateCipher.h"
 
 class StateWriter {
  public:
-  using Buffer = std::unique_ptr<rapidjson::StringBuffer>;
+  using Buffer = std::unique_ptr<Json::TextBuffer>;
   // written: the state (or a newer one) is on disk; false when that write
   // failed (the failure was logged).
   using Done = std::function<void(bool written)>;
