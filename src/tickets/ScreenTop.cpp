@@ -126,8 +126,7 @@ void ScreenTop::Show() {
 
 void ScreenTop::showStored() {
   if (!IsUsed) ShowNews();
-  DeletePerformances();
-  ShowPerformances();
+  RebuildPerformances();
 }
 
 void ScreenTop::Reload(bool loadAvailable) {
@@ -175,13 +174,11 @@ void ScreenTop::GetTicketData(bool loadAvailable) {
       // The used list never asks for news, so it does not wait for them.
       if (newsResponsedAtStart || self->IsUsed) TopCalls::HideLoadingScreen();
       TopCalls::DownloadAllCompletionImages();
-      self->DeletePerformances();
-      self->ShowPerformances();
+      self->RebuildPerformances();
     } else {
       self->doingUpdate = false;
       if (!self->showsCellsOrMessage()) {
-        self->DeletePerformances();
-        self->ShowPerformances();
+        self->RebuildPerformances();
       }
       TopCalls::HideLoadingScreen();
       TopCalls::ShowErrorScreen(status, false, [] { ticketResponsedAtStart = true; });
@@ -197,8 +194,7 @@ void ScreenTop::UpdateTicketDat() {
     if (status == kOk) {
       ScreenController::instance().AvailableTicketLoaded = false;
       if (self) {
-        self->DeletePerformances();
-        self->ShowPerformances();
+        self->RebuildPerformances();
       }
     } else {
       TopCalls::ShowErrorScreen(status, false, {});
@@ -217,8 +213,7 @@ void ScreenTop::UpdateTicketDat() {
         }
         ScreenController::instance().AvailableTicketLoaded = false;
         if (self) {
-          self->DeletePerformances();
-          self->ShowPerformances();
+          self->RebuildPerformances();
         }
       });
     });
@@ -470,8 +465,7 @@ PerformanceItem* ScreenTop::CreatePerformanceItems(TicketList& list) {
 PerformanceItem* ScreenTop::newOuterCell(const TicketPtr& ticket) {
   auto* cell = new PerformanceItem(true, ctx_);
   cell->Set(ticket);
-  model_.appendCell(cell);
-  return cell;
+  return model_.appendCell(cell);
 }
 
 PerformanceItem* ScreenTop::CreatePerformanceItem(const TicketPtr& ticket) {
@@ -496,16 +490,14 @@ PerformanceItem* ScreenTop::CreatePerformanceItem(const TicketPtr& ticket) {
     }
     auto* cell = new PerformanceItem(false, ctx_);
     cell->Set(ticket);
-    CurrentDParent->AddInner(cell);
-    return cell;
+    return CurrentDParent->AddInner(cell);
   }
   for (const PeriodTicket& group : PeriodTickets) {
     if (group.performance_id == t.performance_id && group.performance_detail_id == t.performance_detail_id &&
         group.parentItem) {
       auto* cell = new PerformanceItem(false, ctx_);
       cell->Set(ticket);
-      group.parentItem->AddInner(cell);
-      return cell;
+      return group.parentItem->AddInner(cell);
     }
   }
   PerformanceItem* cell = newOuterCell(ticket);
@@ -533,6 +525,21 @@ void ScreenTop::OnScrollValueChanged(double viewportHeight, double contentHeight
 }
 
 void ScreenTop::DeletePerformances() {
+  clearListing(false);
+}
+
+// A clear and a rebuild in one: the new listing takes over the rows of the
+// last one that show the same reservations, so a rebuild that changes little
+// leaves the delegates (and what is drawn) as they are.
+void ScreenTop::RebuildPerformances() {
+  clearListing(true);
+  ShowPerformances();
+  model_.EndRebuild();
+  rebuildLayout();
+  model_.ReleaseRemoved();
+}
+
+void ScreenTop::clearListing(bool keepRows) {
   ++listing_;
   TicketsExAppToday.clear();
   TicketsExAppFuture.clear();
@@ -544,7 +551,10 @@ void ScreenTop::DeletePerformances() {
   PeriodTickets.clear();
   RelayoutDone = false;
   clearBalloons();
-  model_.clear();
+  if (keepRows)
+    model_.BeginRebuild();
+  else
+    model_.clear();
   setPaddingTop(0);
   if (listView) listView->setProperty("contentY", listView->property("originY"));
   Q_EMIT listChanged();

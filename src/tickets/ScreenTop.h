@@ -83,6 +83,8 @@ class ScreenTop : public MarouScreen {
 
   // ---- List
   void DeletePerformances();
+  // DeletePerformances then the listing, keeping the rows that still show.
+  void RebuildPerformances();
   Q_INVOKABLE void OnScrollValueChanged(double viewportHeight, double contentHeight, double scrollY);
   Q_INVOKABLE void ShowPopUpContactAgreement();
 
@@ -142,6 +144,7 @@ class ScreenTop : public MarouScreen {
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
+  void clearListing(bool keepRows);
   // Taps the deep link's one cell now, or once a running slide has ended.
   void ClickWhenSceneSettled(PerformanceItem* cell);
   void SetList(const Wire::TicketList& list, int sortOrder);
