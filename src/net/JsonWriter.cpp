@@ -58,6 +58,25 @@ bool isLow(char16_t c) {
 
 }  // namespace
 
+void Writer::grow(size_t bytes) {
+  const size_t at = used();
+  if (progress_ && at >= reportAt_) {
+    progress_->Written(out_.data_, at);
+    reportAt_ = at + every_;
+  }
+  if (out_.capacity_ - at < bytes) {
+    size_t capacity = out_.capacity_ ? out_.capacity_ * 2 : 4096;
+    while (capacity - at < bytes) capacity *= 2;
+    // What was reported must stay readable where it was.
+    if (progress_)
+      out_.regrowKeeping(capacity, at);
+    else
+      out_.regrow(capacity);
+    at_ = out_.data_ + at;
+  }
+  limitEnd(bytes);
+}
+
 void Writer::utf16Text(const char16_t* text, size_t length) {
   // At most 6 bytes per unit (\u00XX; a unit takes at most 3 bytes of UTF-8
   // and a pair 4), and the two quotes.

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -18,22 +19,40 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace Json {
+
+// Told of a text while it is written, a piece at a time (the state is
+// encrypted while the rest of it is still being written).
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  // The first `size` bytes of the text are final, and stay at `data` until
+  // the buffer is cleared or goes, however the buffer grows meanwhile.
+  virtual void Written(const char* data, size_t size) = 0;
+};
 
 // A growable byte buffer for JSON text. It keeps its room when cleared, so a
 // buffer used for one save holds the next one without growing again.
 class TextBuffer {
  public:
   TextBuffer() = default;
-  ~TextBuffer() { std::free(data_); }
+  ~TextBuffer() {
+    clear();
+    std::free(data_);
+  }
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
 
   const char* data() const { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
-  void clear() { size_ = 0; }
+  void clear() {
+    size_ = 0;
+    for (char* block : retired_) std::free(block);
+    retired_.clear();
+  }
   void reserve(size_t bytes) {
     if (bytes > capacity_) regrow(bytes);
   }
@@ -48,9 +67,20 @@ class TextBuffer {
     data_ = static_cast<char*>(grown);
     capacity_ = bytes;
   }
+  // The same, but the old block stays where it is (with the first `used`
+  // bytes) until clear(): someone told of it may still be reading it.
+  void regrowKeeping(size_t bytes, size_t used) {
+    char* grown = static_cast<char*>(std::malloc(bytes));
+    if (!grown) throw std::bad_alloc();
+    if (used) std::memcpy(grown, data_, used);
+    if (data_) retired_.push_back(data_);
+    data_ = grown;
+    capacity_ = bytes;
+  }
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  std::vector<char*> retired_;  // blocks left behind by regrowKeeping()
 };
 
 class Writer {
@@ -62,7 +92,17 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  void Flush() { out_.size_ = out_.data_ ? size_t(at_ - out_.data_) : 0; }
+  void Flush() { out_.size_ = used(); }
+
+  // From now on `progress` is told of the text written so far each time
+  // about `every` more bytes are final (the last piece is not reported: the
+  // whole text is the buffer once the writer is flushed).
+  void Watch(Progress* progress, size_t every) {
+    progress_ = progress;
+    every_ = every;
+    reportAt_ = used() + every;
+    limitEnd(0);
+  }
 
   void StartObject() { put('{'); }
   void EndObject() { put('}'); }
@@ -119,21 +159,27 @@ class Writer {
     room(1);
     *at_++ = c;
   }
+  // Makes room for `bytes` more bytes. Also where progress is reported: the
+  // writer's end is brought forward to the next report.
   void room(size_t bytes) {
     if (size_t(end_ - at_) < bytes) grow(bytes);
   }
-  void grow(size_t bytes) {
-    const size_t used = out_.data_ ? size_t(at_ - out_.data_) : 0;
-    size_t capacity = out_.capacity_ ? out_.capacity_ * 2 : 4096;
-    while (capacity - used < bytes) capacity *= 2;
-    out_.regrow(capacity);
-    at_ = out_.data_ + used;
-    end_ = out_.data_ + out_.capacity_;
+  void grow(size_t bytes);
+  size_t used() const { return out_.data_ ? size_t(at_ - out_.data_) : 0; }
+  // end_ is never before at_ + bytes (what the caller was given room for) and
+  // never past the buffer.
+  void limitEnd(size_t bytes) {
+    size_t stop = out_.capacity_;
+    if (progress_) stop = std::min(stop, std::max(reportAt_, used() + bytes));
+    end_ = out_.data_ + stop;
   }
 
   TextBuffer& out_;
   char* at_;
   char* end_;
+  Progress* progress_ = nullptr;
+  size_t every_ = 0;
+  size_t reportAt_ = 0;
 };
 
 }  // namespace Json

@@ -194,10 +194,13 @@ quint64 AppInfo::Save() {
     qCWarning(lcStore).noquote() << "Error : " + error;
     return 0;
   }
-  StateWriter::Buffer json = p.writer->TakeBuffer();
-  json->reserve(p.lastSaveSize + p.lastSaveSize / 8);
+  // The writer, when idle, encrypts the text while the rest is serialised.
+  StateWriter::Draft draft = p.writer->Begin(p.files->Cipher(), p.files->DataPath());
+  Json::TextBuffer& json = draft.text();
+  json.reserve(p.lastSaveSize + p.lastSaveSize / 8);
   {
-    Json::Writer writer(*json);
+    Json::Writer writer(json);
+    writer.Watch(&draft, StateWriter::PieceBytes);
     // An entry the server has not confirmed, of a seat that may not be kept
     // offline, must not be on disk as entered.
     const bool pending = !PendingLiveEntries.isEmpty();
@@ -205,8 +208,8 @@ quint64 AppInfo::Save() {
     Json::WriteValue(*this, writer);
     if (pending) applyPendingLive(true);
   }
-  p.lastSaveSize = json->size();
-  return p.writer->Submit(p.files->Cipher(), p.files->DataPath(), std::move(json));
+  p.lastSaveSize = json.size();
+  return p.writer->Submit(std::move(draft));
 }
 
 void AppInfo::WhenSaved(quint64 generation, std::function<void(bool written)> done) {

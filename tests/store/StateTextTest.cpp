@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "StoreFixtures.h"
+#include "store/StateWriter.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QByteArray throughRapidJson(const QByteArray& text) {
 // The golden state and many tickets with texts at the encoder's edges,
 // numbers at the ends of their range, empty and long lists: well over the
 // first room of a fresh buffer, so the writer grows it several times.
-AppInfo richState() {
+AppInfo richState(int tickets = 60) {
   AppInfo info = GoldenRecord();
   const QString texts[] = {
       QStringLiteral(""),
@@ -41,7 +42,7 @@ AppInfo richState() {
       QString(QChar(0x2028)) + QChar(0xFEFF) + QChar(0xFFFF),
   };
   const qint32 numbers[] = {0, -1, 7, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < tickets; ++i) {
     auto t = std::make_shared<Wire::ResponseTicket>();
     t->reservation_no = QStringLiteral("R%1").arg(i, 6, 10, QLatin1Char('0'));
     t->performance_name = texts[i % std::size(texts)];
@@ -97,17 +98,23 @@ TEST(StateText, ARichStateIsTheCompactTextOfTheEarlierWriterAndReadsBackToTheSam
 TEST(StateText, ASmallerStateSavedAfterALargerOneIsWrittenWithNothingOfTheLarger) {
   // Saves reuse the buffers of earlier ones, made as large as the last
   // state: a state that shrank must come out whole and alone, and so must
-  // one that grew again.
+  // one that grew again. The first save of each round finds the writer idle,
+  // so it is encrypted piece by piece while it is serialised (and a state
+  // that grew outgrows its buffer meanwhile); the others wait whole.
   ManualClockScope clock;
   StoreSandbox box;
   AppInfo& info = box.start();
-  for (const int tickets : {60, 1, 0, 60, 3}) {
+  for (const int tickets : {400, 1, 0, 400, 3}) {
     SCOPED_TRACE(tickets);
-    info = richState();
+    info = richState(400);
     info.AvailableTickets.resize(tickets);
     info.UsedTickets.clear();
+    AppInfo::FlushSaves();
     for (int round = 0; round < 3; ++round) info.Save();
     const QByteArray expected = info.ToJsonText();
+    if (tickets == 400) {
+      ASSERT_GT(expected.size(), qsizetype(5 * StateWriter::PieceBytes));
+    }
     EXPECT_EQ(box.plaintext(), expected);
     EXPECT_EQ(throughRapidJson(expected), expected);
   }
