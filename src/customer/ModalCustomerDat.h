@@ -14,6 +14,8 @@
 #include "customer/ButtonCDForm.h"
 #include "customer/CustomerDatRules.h"
 
+class QQuickItem;
+
 class ModalCustomerDat : public ModalScreen {
   Q_OBJECT
   Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
@@ -44,6 +46,14 @@ class ModalCustomerDat : public ModalScreen {
   Q_PROPERTY(QObject* dayPicker READ dayPicker CONSTANT)
   Q_PROPERTY(QObject* prefecturePicker READ prefecturePicker CONSTANT)
   Q_PROPERTY(QObject* sexRadios READ sexRadios CONSTANT)
+  // The display insets (layout units) the header and the footer keep clear.
+  Q_PROPERTY(double topInset READ topInset CONSTANT)
+  Q_PROPERTY(double bottomInset READ bottomInset CONSTANT)
+  // The text form being edited with the on-screen keyboard, if any.
+  Q_PROPERTY(QObject* editedForm READ editedForm NOTIFY formsChanged)
+  Q_PROPERTY(bool keyboardOpen READ keyboardOpen NOTIFY formsChanged)
+  // The system draws no keyboard (desktop simulator): the layout shows a stand-in.
+  Q_PROPERTY(bool keyboardStandIn READ keyboardStandIn CONSTANT)
  public:
   enum class Step { None, Agreement, Email, Passcode, Input, Verify, Done, Identification, Menu };
   Q_ENUM(Step)
@@ -68,12 +78,26 @@ class ModalCustomerDat : public ModalScreen {
   // A text of the layout by its key.
   Q_INVOKABLE QString text(const QString& key) const;
 
+  // A text form opened its keyboard / closed it (the forms' callbacks).
+  void ShowInputScreen(ButtonCDForm* form);
+  void HideInputScreen();
+  // Layout units of `layout`'s window the open keyboard covers; 0 while closed.
+  Q_INVOKABLE double keyboardRoom(QQuickItem* layout) const;
+  // The content position of a step that keeps the edited form above the
+  // keyboard (see CustomerDatRules::ContentYKeepingInView).
+  Q_INVOKABLE double contentYKeepingInView(double contentY, double fieldTop, double fieldBottom,
+                                           double buttonBottom, double viewHeight,
+                                           double contentHeight) const;
+  // Room kept around the edited form, in layout units.
+  static constexpr double KeptInViewMargin = 24;
+
   // The birth-date check of the three pickers; the message is empty when valid.
   QString CheckBirthDate(bool showCaution);
   // Messages of every invalid input form, as the disabled primary button shows them.
   QStringList CollectInputErrors();
 
   Step StepNow = Step::None;
+  QPointer<ButtonCDForm> CDForm;  // the form being edited, if any
   QString Passcode;  // the check value of the last "mail/auth"
   int WrongPasscodes = 0;
 
@@ -105,6 +129,11 @@ class ModalCustomerDat : public ModalScreen {
   ButtonCDCallDrum* dayPicker() { return &day_; }
   ButtonCDCallDrum* prefecturePicker() { return &prefecture_; }
   ButtonCDRadios* sexRadios() { return &sex_; }
+  double topInset() const;
+  double bottomInset() const;
+  QObject* editedForm() const { return keyboardOpen() ? CDForm.data() : nullptr; }
+  bool keyboardOpen() const { return CDForm && CDForm->inFocus(); }
+  bool keyboardStandIn() const;
 
  Q_SIGNALS:
   void stepChanged();
