@@ -55,6 +55,11 @@ ModalCustomerDat::ModalCustomerDat(PopupStack* stack)
       prefecture_(true, this),
       sex_(true, this) {
   title_ = RecordedBefore() ? T("CustomerDatTitle1") : T("CustomerDatTitle0");
+  for (int i = 0;; ++i) {
+    const QString label = LanguageContoller::Get(QStringLiteral("CustomerDatStepTitle%1").arg(i));
+    if (label.isEmpty()) break;
+    progressTitles_ << label;
+  }
   setupForms();
 }
 
@@ -267,6 +272,12 @@ double ModalCustomerDat::progressWidth() const {
   static const double widths[] = {0, 0, 139.5, 139.5, 279, 418.5, 558, 558, 558};
   const int s = int(StepNow);
   return s < 1 ? 130 : 130 + widths[s];
+}
+
+QString ModalCustomerDat::progressPointerTitle() const {
+  if (StepNow < Step::Email || !progressPointerVisible()) return QString();
+  const int label = StepNow == Step::Email ? 1 : int(StepNow) - 2;
+  return LanguageContoller::Get(QStringLiteral("CustomerDatStepTitle%1").arg(label));
 }
 
 // ---- E-mail and passcode

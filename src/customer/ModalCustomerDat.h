@@ -24,6 +24,10 @@ class ModalCustomerDat : public ModalScreen {
   Q_PROPERTY(double slide READ slide NOTIFY slideChanged)
   Q_PROPERTY(double progressWidth READ progressWidth NOTIFY stepChanged)
   Q_PROPERTY(bool progressPointerVisible READ progressPointerVisible NOTIFY stepChanged)
+  // The step labels along the bar, the pointer's text and the labels' opacity.
+  Q_PROPERTY(QStringList progressTitles READ progressTitles CONSTANT)
+  Q_PROPERTY(QString progressPointerTitle READ progressPointerTitle NOTIFY stepChanged)
+  Q_PROPERTY(double progressLabelOpacity READ progressLabelOpacity NOTIFY stepChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString emailTitle READ emailTitle CONSTANT)
   Q_PROPERTY(QString emailSentence READ emailSentence CONSTANT)
@@ -106,6 +110,9 @@ class ModalCustomerDat : public ModalScreen {
   double slide() const { return slide_; }
   double progressWidth() const;
   bool progressPointerVisible() const { return StepNow != Step::Identification && StepNow != Step::Menu; }
+  QStringList progressTitles() const { return progressTitles_; }
+  QString progressPointerTitle() const;
+  double progressLabelOpacity() const { return progressPointerVisible() ? 1.0 : 0.3; }
   QString title() const { return title_; }
   QString emailTitle() const;
   QString emailSentence() const;
@@ -156,6 +163,7 @@ class ModalCustomerDat : public ModalScreen {
   void startReregistration();
 
   QString title_;
+  QStringList progressTitles_;
   Step leaving_ = Step::None;
   double slide_ = 0;
   Tween slideTween_;

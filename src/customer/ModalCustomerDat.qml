@@ -52,15 +52,54 @@ Item {
             id: progress
             anchors.top: header.bottom
             width: parent.width
-            height: 24
-            Rectangle { anchors.fill: parent; color: "#DCDCDC" }
+            height: 60
+            readonly property real filled: root.dialog ? Math.min(width, root.dialog.progressWidth) : 0
+            // Step k's label stands just before where the bar ends at step k.
+            function labelX(k, w) { return Math.max(12, 60.25 + 139.5 * k - w / 2) }
+            Rectangle { width: parent.width; height: 48; color: "#DCDCDC" }
+            Repeater {
+                model: root.dialog ? root.dialog.progressTitles : []
+                delegate: JaLabel {
+                    required property int index
+                    required property string modelData
+                    x: progress.labelX(index, width); height: 48
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.NoWrap
+                    text: modelData; font.pixelSize: 22; color: "#707070"
+                    opacity: root.dialog ? root.dialog.progressLabelOpacity : 1
+                    Accessible.ignored: true
+                }
+            }
+            // The blue part, with its labels in white.
+            Item {
+                width: progress.filled; height: 48
+                clip: true
+                Rectangle { anchors.fill: parent; color: "#0074BE" }
+                Repeater {
+                    model: root.dialog ? root.dialog.progressTitles : []
+                    delegate: JaLabel {
+                        required property int index
+                        required property string modelData
+                        x: progress.labelX(index, width); height: 48
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.NoWrap
+                        text: modelData; font.pixelSize: 22; color: "#FFFFFF"
+                        font.bold: root.dialog && modelData === root.dialog.progressPointerTitle
+                        opacity: root.dialog ? root.dialog.progressLabelOpacity : 1
+                        Accessible.ignored: true
+                    }
+                }
+            }
+            // The pointer under the end of the bar.
             Rectangle {
-                height: parent.height
-                width: root.dialog ? Math.min(parent.width, root.dialog.progressWidth) : 0
+                visible: root.dialog ? root.dialog.progressPointerVisible : false
+                x: progress.filled - width / 2; y: 48 - height / 2
+                width: 20; height: 20; rotation: 45
                 color: "#0074BE"
             }
             Accessible.role: Accessible.ProgressBar
             Accessible.name: root.dialog ? root.dialog.text("CustomerDatProgressName") : ""
+            Accessible.description: root.dialog ? root.dialog.progressPointerTitle : ""
         }
 
         Item {
@@ -189,6 +228,7 @@ Item {
                     CDCallDrum { width: 195; anchors.bottom: parent.bottom; picker: root.dialog ? root.dialog.dayPicker : null }
                 }
                 ButtonText2 {
+                    anchors.horizontalCenter: parent.horizontalCenter
                     width: 560; height: 104; fontSize: 26
                     title: root.dialog ? root.dialog.text("CustomerDatIdentReregiTitle") : ""
                     backgroundColor: "#FFFFFF"; titleColor: "#0074BE"

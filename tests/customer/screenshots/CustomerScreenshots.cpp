@@ -100,6 +100,15 @@ class Shooter {
     return ok;
   }
 
+  // Each grab lays the columns out; what moves after that (a step keeping
+  // the edited form in sight) runs between grabs, as between frames.
+  void frames() {
+    for (int frame = 0; frame < 3; ++frame) {
+      harness_->window()->grabWindow();
+      QCoreApplication::processEvents();
+    }
+  }
+
   // `wait` lets a short message arrive (it comes after 0.6 s, in 0.4 s).
   void shoot(const char* name, qint64 wait = 400) {
     harness_->Step(wait);
@@ -107,12 +116,7 @@ class Shooter {
                                                     .arg(QLatin1String(name))
                                                     .arg(size_.width())
                                                     .arg(size_.height()));
-    // Each grab lays the columns out; what moves after that (a step keeping
-    // the edited form in sight) runs between grabs, as between frames.
-    for (int frame = 0; frame < 3; ++frame) {
-      harness_->window()->grabWindow();
-      QCoreApplication::processEvents();
-    }
+    frames();
     const bool saved = harness_->window()->grabWindow().save(file);
     qInfo("%s %s", qPrintable(file), saved ? "written" : "FAILED");
     ok_ = ok_ && saved;
@@ -122,6 +126,7 @@ class Shooter {
   void typeOpen(ButtonCDForm* form, const QString& text) {
     form->ShowKeyboard();
     form->TextEdited(text);
+    frames();
   }
   // Typed, then the keyboard closes (its message, if any, is shown).
   void type(ButtonCDForm* form, const QString& text) {
