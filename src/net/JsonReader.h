@@ -138,6 +138,18 @@ struct Reading<std::optional<T>> {
   }
 };
 
+// The elements of the lists being read, one stack per element type: a list
+// collects its elements on top of the stack (a list nested in an element
+// collects above it and is gone before that element is pushed), then moves
+// them into a list allocated once, at its size. Counting the elements first
+// instead would walk every list twice, the biggest one (the tickets of an
+// answer) with all it holds.
+template <class T>
+std::vector<T>& ListStack() {
+  thread_local std::vector<T> stack;
+  return stack;
+}
+
 // An element of the wrong kind (or one its record refuses) is skipped and
 // reported; the rest stay. Elements past the limit are walked, not read.
 template <class T>
@@ -146,15 +158,19 @@ struct Reading<QList<T>> {
     if (kind != od::json_type::array) return WrongKind(v);
     od::array array;
     if (v.get_array().get(array)) return Got::Broken;
-    // Counted first (a walk over the element tokens, nothing decoded) so the
-    // list is allocated once, at its size.
-    size_t count = 0;
-    if (array.count_elements().get(count)) return Got::Broken;
-    QList<T> fresh;
-    fresh.reserve(static_cast<qsizetype>(std::min<size_t>(count, size_t(MaxListElements))));
+    std::vector<T>& stack = ListStack<T>();
+    const size_t base = stack.size();
+    struct Unwind {
+      std::vector<T>& stack;
+      size_t base;
+      ~Unwind() {
+        stack.erase(stack.begin() + std::ptrdiff_t(base), stack.end());
+        // The outermost list gives back a stack grown by a long list.
+        if (base == 0 && stack.capacity() * sizeof(T) > (size_t(1) << 20)) std::vector<T>().swap(stack);
+      }
+    } unwind{stack, base};
     qsizetype seen = 0;
     bool refused = false;
-    bool skipped = false;
     for (auto element : array) {
       od::value item;
       if (std::move(element).get(item)) return Got::Broken;
@@ -171,15 +187,16 @@ struct Reading<QList<T>> {
       if (got == Got::Broken) return Got::Broken;
       if (got == Got::WrongKind) {
         where.issue("list element of the wrong kind skipped");
-        skipped = true;
       } else if (!ListKeep<T>::keep(value)) {
-        refused = skipped = true;
+        refused = true;
       } else {
-        fresh.push_back(std::move(value));
+        stack.push_back(std::move(value));
       }
     }
     if (refused) where.issue("list elements the record cannot use skipped");
-    if (skipped) fresh.squeeze();  // skipped elements hold no room
+    QList<T> fresh;
+    fresh.reserve(qsizetype(stack.size() - base));
+    for (size_t i = base; i < stack.size(); ++i) fresh.push_back(std::move(stack[i]));
     out = std::move(fresh);
     return Got::Ok;
   }
