@@ -109,19 +109,8 @@ void ReportIssue(std::string_view record, std::string_view key, const char* prob
   }
 }
 
-QString TextPool::OneCharacter(char ascii) {
-  // Static texts: copies share them without touching a reference count.
-  static const struct Table {
-    char16_t units[128][2];
-    QString texts[128];
-    Table() : units{} {
-      for (int c = 0; c < 128; ++c) {
-        units[c][0] = static_cast<char16_t>(c);
-        texts[c] = QString::fromRawData(reinterpret_cast<const QChar*>(units[c]), 1);
-      }
-    }
-  } table;
-  return table.texts[static_cast<unsigned char>(ascii) & 0x7f];
+void TextPool::Drop(QStringPrivate old) {
+  QString(std::move(old));
 }
 
 bool IsLongInteger(std::string_view token) {
@@ -187,7 +176,7 @@ void TextPool::Insert(const char* raw, size_t size, int slot, const Entry& decod
   entry.size = size;
   ++used_;
   if (size_t(slot) >= last_.size()) last_.resize(size_t(slot) + 1);
-  last_[size_t(slot)] = &entry;
+  last_[size_t(slot)] = entry;
 }
 
 void TextPool::Grow() {
@@ -200,15 +189,13 @@ void TextPool::Grow() {
     while (pool_[i].data) i = (i + 1) & mask;
     pool_[i] = entry;
   }
-  // The entries moved: the last texts of the fields are looked up again.
-  std::fill(last_.begin(), last_.end(), nullptr);
 }
 
 bool TextPool::plain(const char* raw, size_t size, int slot, QString& out) {
   Entry decoded;
   if (!Decode(raw, size, true, decoded)) return false;
   if (slot >= 0) Insert(raw, size, slot, decoded);
-  out = Share(decoded);
+  Share(decoded, out);
   return true;
 }
 
@@ -216,7 +203,7 @@ void TextPool::escaped(const char* raw, size_t size, std::string_view text, int 
   Entry decoded;
   Decode(text.data(), text.size(), false, decoded);
   if (slot >= 0) Insert(raw, size, slot, decoded);
-  out = Share(decoded);
+  Share(decoded, out);
 }
 
 TextPool::~TextPool() {

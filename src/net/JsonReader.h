@@ -14,6 +14,8 @@
 
 #include <simdjson.h>
 
+#include <bit>
+
 namespace Json {
 
 namespace od = simdjson::ondemand;
@@ -40,6 +42,18 @@ namespace od = simdjson::ondemand;
 //
 // A text is given as it stands between its quotes in the document (`raw`,
 // escapes and all), which must stay unchanged while the pool is used.
+// Empty texts (empty, but not null: a text the answer gave, as opposed to
+// "none") and one-character ASCII texts are literals: copies share them
+// without touching a reference count.
+struct AsciiTexts {
+  char16_t units[128][2] = {};
+  constexpr AsciiTexts() {
+    for (int c = 0; c < 128; ++c) units[c][0] = char16_t(c);
+  }
+  constexpr const char16_t* operator[](unsigned c) const { return units[c]; }
+};
+inline constexpr AsciiTexts kAscii{};
+
 class TextPool {
  public:
   // documentSize (the bytes of the text being read) bounds the blocks, so a
@@ -52,29 +66,29 @@ class TextPool {
   // The text when it needs no decoding: empty, one ASCII character, or a
   // text met before in a field whose texts repeat (slot >= 0; -1 = texts
   // unique to their record). False: it is to be decoded.
-  bool known(const char* raw, size_t size, int slot, QString& out) {
+  [[gnu::always_inline]] bool known(const char* raw, size_t size, int slot, QString& out) {
     if (size == 0) {
-      out = Empty();
+      Put(out, QStringPrivate(nullptr, const_cast<char16_t*>(kAscii[0]), 0));
       return true;
     }
     const auto first = static_cast<unsigned char>(raw[0]);
     if (size == 1 && first < 0x80 && first != '\\') {
-      out = OneCharacter(char(first));
+      Put(out, QStringPrivate(nullptr, const_cast<char16_t*>(kAscii[first]), 1));
       return true;
     }
     if (slot < 0) return false;
     // Records of one performance follow each other: the field's last text
     // is compared before the pool is searched.
     if (size_t(slot) >= last_.size()) last_.resize(size_t(slot) + 1);
-    const Entry*& last = last_[size_t(slot)];
-    if (last && last->size == size && std::memcmp(last->data, raw, size) == 0) {
-      out = Share(*last);
+    Entry& last = last_[size_t(slot)];
+    if (last.size == size && SameBytes(last.data, raw, size)) {
+      Share(last, out);
       return true;
     }
     const Entry* entry = Lookup(raw, size);
     if (!entry) return false;
-    last = entry;
-    out = Share(*entry);
+    last = *entry;
+    Share(*entry, out);
     return true;
   }
   // Decodes a text that holds no escape (false, nothing done, when it holds
@@ -83,12 +97,16 @@ class TextPool {
   // A text with escapes, `text` being its bytes with the escapes decoded.
   void escaped(const char* raw, size_t size, std::string_view text, int slot, QString& out);
 
-  // Empty, but not null: a text the answer gave, as opposed to "none".
-  static QString Empty() { return QStringLiteral(""); }
-  static QString OneCharacter(char ascii);
   static int NewTextSlot();
 
  private:
+  // Sets a text field. Its old value is nearly always null or a literal,
+  // which hold nothing to give back; anything else is dropped out of line.
+  [[gnu::always_inline]] static void Put(QString& out, QStringPrivate text) {
+    out.data_ptr().swap(text);
+    if (text.d_ptr()) [[unlikely]] Drop(std::move(text));
+  }
+  static void Drop(QStringPrivate old);
   using Header = QTypedArrayData<char16_t>;
   // The reference count a block holds while the document is read: more
   // than the texts of any document (each takes four bytes at least).
@@ -109,9 +127,23 @@ class TextPool {
     size_t block = 0;
   };
   // One more text over the entry's block.
-  QString Share(const Entry& entry) {
+  [[gnu::always_inline]] void Share(const Entry& entry, QString& out) {
     ++blocks_[entry.block].handed;
-    return QString(QStringPrivate(blocks_[entry.block].header, entry.units, entry.length));
+    Put(out, QStringPrivate(blocks_[entry.block].header, entry.units, entry.length));
+  }
+  // Whether two runs of bytes in the document are the same. Short ones are
+  // compared in words: a word read past the end of a run still lies in the
+  // document or in the padding after it.
+  [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, size_t size) {
+    if (size > 16 || std::endian::native != std::endian::little) return std::memcmp(a, b, size) == 0;
+    uint64_t a0, b0;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    if (size < 8) return ((a0 ^ b0) & ((uint64_t(1) << (8 * size)) - 1)) == 0;
+    uint64_t a1, b1;
+    std::memcpy(&a1, a + size - 8, 8);
+    std::memcpy(&b1, b + size - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
   }
   static uint64_t Hash(const char* data, size_t size);
   const Entry* Lookup(const char* raw, size_t size) const;
@@ -125,7 +157,7 @@ class TextPool {
 
   std::vector<Entry> pool_;
   size_t used_ = 0;
-  std::vector<const Entry*> last_;  // the last text of each slot
+  std::vector<Entry> last_;  // the last text of each slot
   std::vector<Block> blocks_;
   size_t current_ = 0;     // the block texts are decoded into (when left_ > 0)
   char16_t* free_ = nullptr;  // where the next text goes
@@ -169,6 +201,12 @@ template <>
 struct Reading<qint32> {
   static Got read(qint32& out, od::value& v, od::json_type kind, const Where&) {
     if (kind != od::json_type::number) return WrongKind(v);
+    int64_t integer;
+    if (!v.get_int64().get(integer)) {  // the common case; anything else is left as it stands
+      if (integer < INT32_MIN || integer > INT32_MAX) return Got::WrongKind;
+      out = static_cast<qint32>(integer);
+      return Got::Ok;
+    }
     od::number number;
     if (v.get_number().get(number)) return IsLongInteger(v.raw_json_token()) ? Got::WrongKind : Got::Broken;
     if (number.is_int64()) {
@@ -198,7 +236,7 @@ struct Reading<bool> {
 
 template <>
 struct Reading<QString> {
-  static Got read(QString& out, od::value& v, od::json_type kind, const Where& where) {
+  [[gnu::always_inline]] static Got read(QString& out, od::value& v, od::json_type kind, const Where& where) {
     if (kind != od::json_type::string) return WrongKind(v);
     TextPool& texts = *where.texts;
     // The token runs from the opening quote to the next structural

@@ -714,3 +714,31 @@ TEST(ReadTexts, TextsOfOneAnswerChangeAloneAndOutliveTheAnswer) {
   EXPECT_EQ(kept, expected(30) + QString(200, QLatin1Char('+')));
   EXPECT_EQ(kept.utf16()[kept.size()], 0);
 }
+
+// Texts dropped while the answer is read (a key given twice, a ticket the
+// list refuses) give their share of the block back, and once the answer is
+// gone each text left counts exactly once: the last one left stands alone.
+TEST(ReadTexts, EachTextLeftCountsOnceOnItsBlock) {
+  const QByteArray text = R"({"data":{"tel":"電話番号その一","tel":"電話番号その二","ticket":[
+      {"performance_name":"公演A","place_name":"会場X"},
+      {"reservation_no":"R1","performance_name":"公演A","place_name":"会場X"},
+      {"reservation_no":"R2","performance_name":"公演A","place_name":"会場Y"}]}})";
+  QString tel, name, place;
+  {
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(text, answer));
+    ASSERT_EQ(answer.data.ticket->size(), 2);
+    tel = answer.data.tel;
+    name = answer.data.ticket->at(1)->performance_name;
+    place = answer.data.ticket->at(1)->place_name;
+  }
+  EXPECT_EQ(tel, QStringLiteral("電話番号その二"));
+  EXPECT_EQ(name, QStringLiteral("公演A"));
+  EXPECT_EQ(place, QStringLiteral("会場Y"));
+  EXPECT_FALSE(tel.isDetached());  // the three share one block
+  name.clear();
+  place.clear();
+  EXPECT_TRUE(tel.isDetached());
+  tel[0] = QLatin1Char('T');  // changed where it stands
+  EXPECT_EQ(tel, QStringLiteral("T話番号その二"));
+}
