@@ -32,6 +32,7 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
+#include "tickets/TicketSceneFixture.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketItem.h"
 #include "tickets/TicketScenes.h"
@@ -42,50 +43,17 @@ using namespace zbar;
 
 namespace {
 
-class EntryScene : public testing::Test {
+class EntryScene : public TicketScene {
  protected:
   void SetUp() override {
-    AddTicketScenes();
-    AddEntranceScenes();
-    AppInfo::Unload();
-    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
-    auto& info = AppInfo::instance();
-    info.LoginTel = kMe;
-    info.SessionId = QStringLiteral("s");
-    info.IsDisplayedEntrylHint = true;
     ticket_ = Reservation();
     ticket_->performance_id = 101;
     ticket_->performance_detail_id = 7;
     ticket_->invitation = {Companion(QStringLiteral("R0001-1"))};
-    info.AvailableTickets = {ticket_};
-    ScreenTop::ResetStaticVar();
-    ScreenTop::AppAtStart = false;
-    SceneHarness::Options options;
-    options.withWindow = true;
-    options.recordingScreens = false;
-    options.sessionId = QStringLiteral("s");
-    harness_ = std::make_unique<SceneHarness>(options);
-    harness_->clock().setNow(QDateTime(kToday, QTime(10, 0)));
-    AppWiring::Wire(harness_->sc(), DeviceProfile{});
-    harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
-    harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
-    harness_->sc().ops.DownloadCurrentCompletionImage = [this] { ++downloads_; };
-    ASSERT_NE(harness_->window(), nullptr);
-    harness_->Start();
-    harness_->Step(100);
+    StartScenes([](AppInfo& info) { info.IsDisplayedEntrylHint = true; },
+                [this](ScreenController& sc) { sc.ops.DownloadCurrentCompletionImage = [this] { ++downloads_; }; });
   }
-  void TearDown() override {
-    harness_.reset();
-    ScreenTop::ResetStaticVar();
-    AppInfo::Unload();
-  }
-  ScreenEntry* open() {
-    AppInfo::instance().CurrentTicket = ticket_;
-    harness_->sc().ChangeScene(MarouScene::Entry, false, true, true);
-    harness_->Transition();
-    harness_->Step(100);
-    return qobject_cast<ScreenEntry*>(harness_->sc().SceneCurrentRT()->screen());
-  }
+  ScreenEntry* open() { return OpenScene<ScreenEntry>(MarouScene::Entry); }
   QQuickItem* item(ScreenEntry* e, const char* name) const {
     return e->findChild<QQuickItem*>(QString::fromLatin1(name));
   }
@@ -108,14 +76,6 @@ class EntryScene : public testing::Test {
     frame(QTest::touchEvent(harness_->window(), touch_).press(0, p.toPoint()));
     frame(QTest::touchEvent(harness_->window(), touch_).release(0, p.toPoint()));
   }
-  void serverClock(int offsetMin) {
-    harness_->sc().serverClock->SetServerTime(
-        PinoExtensions::ToServerPattern(harness_->clock().now().addSecs(qint64(offsetMin) * 60)));
-  }
-
-  QTemporaryDir dir_;
-  APIRecords::TicketPtr ticket_;
-  std::unique_ptr<SceneHarness> harness_;
   // One touch screen for the whole run (Qt keeps every device registered).
   static inline QPointingDevice* const touch_ = QTest::createTouchDevice();
   int downloads_ = 0;
