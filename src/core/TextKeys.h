@@ -5,6 +5,7 @@
 // line tables define every key.
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 // clang-format off
@@ -373,9 +374,14 @@ namespace TextKey {
 TESSERA_TEXT_KEYS(TESSERA_TEXT_KEY_CONSTANT)
 #undef TESSERA_TEXT_KEY_CONSTANT
 
+#define TESSERA_TEXT_KEY_ONE(name) +1
+inline constexpr std::size_t Count = 0 TESSERA_TEXT_KEYS(TESSERA_TEXT_KEY_ONE);
+#undef TESSERA_TEXT_KEY_ONE
+
+// Every fixed key, in the order of the list above. The size is spelt out: a
+// deduced array of this many elements exceeds clang's default nesting limit.
 #define TESSERA_TEXT_KEY_ENTRY(name) std::string_view(#name),
-// Every fixed key, in the order of the list above.
-inline constexpr std::array All{TESSERA_TEXT_KEYS(TESSERA_TEXT_KEY_ENTRY)};
+inline constexpr std::array<std::string_view, Count> All{TESSERA_TEXT_KEYS(TESSERA_TEXT_KEY_ENTRY)};
 #undef TESSERA_TEXT_KEY_ENTRY
 
 // Texts that come from their own long-text resource, not from the line tables.
