@@ -1,0 +1,18 @@
+#include "app/StartupWarmUp.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include "core/JaPhraseBreak.h"
+#include "store/StateCipher.h"
+
+StartupWarmUp::StartupWarmUp()
+    : crypto_([] {
+        StateCipher::WarmUp();
+        JaPhraseBreak::instance();
+      }),
+      fonts_([] { FcInit(); }) {}
+
+StartupWarmUp::~StartupWarmUp() {
+  if (crypto_.joinable()) crypto_.join();
+  if (fonts_.joinable()) fonts_.join();
+}
