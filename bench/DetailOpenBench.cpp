@@ -22,55 +22,34 @@
 #include "core/TimeSource.h"
 #include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
+#include "support/SampleTickets.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketPeople.h"
 #include "tickets/TicketScenes.h"
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
+using sample::kMe;
 
+// Today's performance (by the real clock) with n seats in all, a third of the
+// companion seats handed to friends.
 APIRecords::TicketPtr makeReservation(int n) {
-  auto t = std::make_shared<APIRecords::ResponseTicket>();
-  const QDate today = QDate::currentDate();
-  t->reservation_no = QStringLiteral("G0001");
-  t->performance_type = QStringLiteral("0");
-  t->performance_day = today.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+  auto t = sample::Reservation(QStringLiteral("G0001"));
+  t->performance_day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
   t->performance_name = QStringLiteral("テッセラ ライブツアー 2026 団体公演");
   t->place_name = QStringLiteral("東京ガーデンホール");
-  t->open_time = QStringLiteral("17:00");
-  t->start_time = QStringLiteral("18:00");
-  t->reservation_user_tell = kMe;
-  t->reservation_user_name = QStringLiteral("山田 太郎");
-  t->admission_type = 2;
-  t->invitation_flag = 1;
-  t->seat_partition = QStringLiteral("1");
-  t->seat_type_name = QStringLiteral("S席");
-  t->ticket_type_name = QStringLiteral("一般");
-  t->gate = QStringLiteral("東ゲート");
-  t->seat_area = QStringLiteral("1階 A列");
+  t->admission_start_time.clear();
+  t->admission_end_time.clear();
   t->seat_no = QStringLiteral("1番");
   t->price = 8800;
-  t->price_displayed_flag = 1;
   t->ticket_bar_color = QStringLiteral("#3A7BD5");
   for (int i = 1; i < n; ++i) {
-    auto inv = std::make_shared<APIRecords::ResponseInvitation>();
-    inv->invitation_reservation_no = QStringLiteral("G0001-%1").arg(i);
-    inv->seat_type_name = QStringLiteral("S席");
-    inv->ticket_type_name = QStringLiteral("一般");
-    inv->gate = QStringLiteral("東ゲート");
-    inv->seat_area = QStringLiteral("1階 A列");
+    auto inv = sample::Companion(QStringLiteral("G0001-%1").arg(i));
     inv->seat_no = QStringLiteral("%1番").arg(i + 1);
-    inv->price = 8800;
     if (i % 3 == 1) {
-      const QString tel = QStringLiteral("080%1").arg(10000000 + i);
-      inv->invitation_user_tell = tel;
-      APIRecords::ResponseFellow f;
-      f.fellow_user_tell = tel;
-      f.fellow_user_name = QStringLiteral("同行者 %1").arg(i);
-      f.fellow_user_status = 1 + i % 2;
-      f.invitation_reservation_no = inv->invitation_reservation_no;
-      t->fellow << f;
+      inv->invitation_user_tell = QStringLiteral("080%1").arg(10000000 + i);
+      t->fellow << sample::Fellow(inv->invitation_reservation_no, inv->invitation_user_tell, 1 + i % 2,
+                                  QStringLiteral("同行者 %1").arg(i));
     }
     if (i % 5 == 0) inv->ticket_info = QStringLiteral("再入場はできません。");
     t->invitation << inv;

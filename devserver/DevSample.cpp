@@ -157,6 +157,37 @@ QJsonObject popup(const QString& id, const QString& title, const QString& text, 
                                                       {"link_url", "https://example.com/performance"}}}}};
 }
 
+// A standard performance (detail 1) of the demo holder with what every sample
+// names: the performance, its venue, its day and the reservation number; the
+// rest at baseTicket()'s values.
+QJsonObject performance(int id, const char* name, const char* place, const QString& performanceDay,
+                        const char* reservationNo) {
+  QJsonObject t = baseTicket();
+  t["performance_id"] = id;
+  t["performance_detail_id"] = 1;
+  t["performance_name"] = name;
+  t["place_name"] = place;
+  t["performance_day"] = performanceDay;
+  t["reservation_no"] = reservationNo;
+  return t;
+}
+
+// Bought by the holder whose tickets carry the organisers' notices.
+void noticeHolders(QJsonObject& t) {
+  t["reservation_user_tell"] = kNoticeTel;
+  t["reservation_user_name"] = "告知 四郎";
+}
+
+// A resale period: open from start to end, its result announced from announce to announceEnd.
+QJsonArray resalePeriod(const char* id, const QDateTime& start, const QDateTime& end,
+                        const QDateTime& announce, const QDateTime& announceEnd) {
+  return QJsonArray{QJsonObject{{"id", id},
+                                {"start_time", DevService::ServerPattern(start)},
+                                {"end_time", DevService::ServerPattern(end)},
+                                {"announce_time", DevService::ServerPattern(announce)},
+                                {"announce_end_time", DevService::ServerPattern(announceEnd)}}};
+}
+
 }  // namespace
 
 void DevService::SeedSample(const QDateTime& now) {
@@ -170,18 +201,13 @@ void DevService::SeedSample(const QDateTime& now) {
   // Doors open right now: single admission, two companion tickets (one handed
   // to a friend and received), organiser popups at start-up and before entry.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 101;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ ライブ 2026 東京公演";
-    t["place_name"] = "東京ガーデンホール";
-    t["performance_day"] = day(now);
+    QJsonObject t =
+        performance(101, "テッセラ ライブ 2026 東京公演", "東京ガーデンホール", day(now), "S1001");
     const QDateTime opened = std::max(today, now.addSecs(-3600));
     t["open_time"] = hm(opened.time());
     t["start_time"] = hm24(now, now.addSecs(1800));
     t["admission_start_time"] = hm(opened.time());
     t["admission_end_time"] = hm24(now, now.addSecs(4 * 3600));
-    t["reservation_no"] = "S1001";
     t["invitation_flag"] = 1;
     // The popups stay in the record, switched off: the demo holder's paths
     // go straight to the entry screen (the notices holder has them on).
@@ -206,17 +232,11 @@ void DevService::SeedSample(const QDateTime& now) {
   // Later today: batch admission, the applicant enters for everyone. (The
   // customer data and the distribution prompt are the notices holder's.)
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 102;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ シンフォニー 夜公演";
-    t["place_name"] = "みなとみらいホール";
-    t["performance_day"] = day(now);
+    QJsonObject t = performance(102, "テッセラ シンフォニー 夜公演", "みなとみらいホール", day(now), "S1002");
     t["open_time"] = hm24(now, now.addSecs(3 * 3600));
     t["start_time"] = hm24(now, now.addSecs(4 * 3600));
     t["admission_start_time"] = hm24(now, now.addSecs(3 * 3600));
     t["admission_end_time"] = "26:00";
-    t["reservation_no"] = "S1002";
     t["image_last_update"] = ServerPattern(today.addDays(-1));
     t["admission_type"] = 2;
     t["invitation_flag"] = 1;
@@ -229,17 +249,12 @@ void DevService::SeedSample(const QDateTime& now) {
   // Tomorrow: a QR ticket with a bundle item, a seat published a minute
   // after start and a resale period.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 103;
+    QJsonObject t = performance(103, "テッセラ フェス DAY2", "幕張メッセ", day(now.addDays(1)), "S1003");
     t["performance_detail_id"] = 2;
-    t["performance_name"] = "テッセラ フェス DAY2";
-    t["place_name"] = "幕張メッセ";
-    t["performance_day"] = day(now.addDays(1));
     t["open_time"] = "10:00";
     t["start_time"] = "11:00";
     t["admission_start_time"] = "09:30";
     t["admission_end_time"] = "18:00";
-    t["reservation_no"] = "S1003";
     t["admission_link"] = "1";
     t["bundle"] = 1;
     t["bundle_type"] = "グッズ";
@@ -251,11 +266,8 @@ void DevService::SeedSample(const QDateTime& now) {
     t["resale_start_time"] = ServerPattern(now.addDays(-1));
     t["resale_end_time"] = ServerPattern(now.addDays(1));
     // A period that opens tomorrow: no popup yet (the notices holder has open ones).
-    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R103-1"},
-                                               {"start_time", ServerPattern(now.addDays(1))},
-                                               {"end_time", ServerPattern(now.addDays(3))},
-                                               {"announce_time", ServerPattern(now.addDays(4))},
-                                               {"announce_end_time", ServerPattern(now.addDays(6))}}};
+    t["resale_popup"] =
+        resalePeriod("R103-1", now.addDays(1), now.addDays(3), now.addDays(4), now.addDays(6));
     t["external_app_cd"] = "ART01";
     t["external_app_nm"] = "テッセラ アーティストアプリ";
     t["external_app_short_nm"] = "アーティスト";
@@ -264,29 +276,18 @@ void DevService::SeedSample(const QDateTime& now) {
   }
   // A period performance running this week.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 104;
-    t["performance_detail_id"] = 1;
+    QJsonObject t =
+        performance(104, "テッセラ アート展", "上野 森の美術館", ServerPattern(today.addDays(-2)), "S1004");
     t["performance_type"] = "1";
-    t["performance_name"] = "テッセラ アート展";
-    t["place_name"] = "上野 森の美術館";
     t["performance_start_day"] = ServerPattern(today.addDays(-2));
     t["performance_end_day"] = ServerPattern(today.addDays(4));
-    t["performance_day"] = ServerPattern(today.addDays(-2));
-    t["reservation_no"] = "S1004";
     t["is_root"] = true;
     t["seat_partition"] = "4";
     add(t);
   }
   // Used: entered yesterday, and a received companion ticket of the friend.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 105;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 昨日の公演";
-    t["place_name"] = "大阪城ホール";
-    t["performance_day"] = day(now.addDays(-1));
-    t["reservation_no"] = "S1005";
+    QJsonObject t = performance(105, "テッセラ 昨日の公演", "大阪城ホール", day(now.addDays(-1)), "S1005");
     t["image_last_update"] = ServerPattern(today.addDays(-3).addSecs(10 * 3600));
     t["status"] = 2;
     t["completion_time"] = ServerPattern(now.addDays(-1).addSecs(-3600));
@@ -294,13 +295,7 @@ void DevService::SeedSample(const QDateTime& now) {
   }
   // A ticket that the friend bought and handed to the demo holder, not yet received.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 106;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 友人からの招待";
-    t["place_name"] = "日本武道館";
-    t["performance_day"] = day(now.addDays(3));
-    t["reservation_no"] = "S1006";
+    QJsonObject t = performance(106, "テッセラ 友人からの招待", "日本武道館", day(now.addDays(3)), "S1006");
     t["reservation_user_name"] = "友人 花子";
     t["reservation_user_tell"] = kFriendTel;
     t["invitation_flag"] = 1;
@@ -321,17 +316,11 @@ void DevService::SeedSample(const QDateTime& now) {
   // nobody yet, one handed over and waiting to be received, one received and
   // entered; each seat also has a drink to exchange, and a ticket-face text.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 107;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 劇団公演「青い鳥」";
-    t["place_name"] = "紀伊國屋ホール";
-    t["performance_day"] = day(now);
+    QJsonObject t = performance(107, "テッセラ 劇団公演「青い鳥」", "紀伊國屋ホール", day(now), "S1007");
     t["open_time"] = "18:00";
     t["start_time"] = "18:30";
     t["admission_start_time"] = "00:00";
     t["admission_end_time"] = "23:59";
-    t["reservation_no"] = "S1007";
     t["admission_type"] = 2;
     t["invitation_flag"] = 1;
     t["seat_area"] = "1階 E列";
@@ -354,13 +343,7 @@ void DevService::SeedSample(const QDateTime& now) {
   }
   // A performance more than 93 days ago: names and numbers are masked.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 109;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 春の室内楽";
-    t["place_name"] = "紀尾井ホール";
-    t["performance_day"] = day(now.addDays(-100));
-    t["reservation_no"] = "S1009";
+    QJsonObject t = performance(109, "テッセラ 春の室内楽", "紀尾井ホール", day(now.addDays(-100)), "S1009");
     t["status"] = 2;
     t["completion_time"] = ServerPattern(now.addDays(-100));
     t["seat_area"] = "2階 B列";
@@ -370,13 +353,7 @@ void DevService::SeedSample(const QDateTime& now) {
   // A seat received by the friend for a performance that asks its holders
   // for their customer data (the friend has recorded none yet).
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 110;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 歌曲の夕べ";
-    t["place_name"] = "紀尾井ホール";
-    t["performance_day"] = day(now.addDays(12));
-    t["reservation_no"] = "S1010";
+    QJsonObject t = performance(110, "テッセラ 歌曲の夕べ", "紀尾井ホール", day(now.addDays(12)), "S1010");
     t["reservation_user_name"] = "主催 三郎";
     t["reservation_user_tell"] = "07099998888";
     t["invitation_flag"] = 1;
@@ -388,20 +365,13 @@ void DevService::SeedSample(const QDateTime& now) {
   // ---- The notices holder: organisers' popups of every moment and
   // repetition, and resale periods opening and announcing around now.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 201;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 告知つき公演";
-    t["place_name"] = "横浜アリーナ";
-    t["performance_day"] = day(now);
+    QJsonObject t = performance(201, "テッセラ 告知つき公演", "横浜アリーナ", day(now), "S2001");
     const QDateTime opened = std::max(today, now.addSecs(-3600));
     t["open_time"] = hm(opened.time());
     t["start_time"] = hm24(now, now.addSecs(1800));
     t["admission_start_time"] = hm(opened.time());
     t["admission_end_time"] = hm24(now, now.addSecs(4 * 3600));
-    t["reservation_no"] = "S2001";
-    t["reservation_user_tell"] = kNoticeTel;
-    t["reservation_user_name"] = "告知 四郎";
+    noticeHolders(t);
     t["popup_flag"] = 1;
     t["seat_area"] = "アリーナ B2";
     t["seat_no"] = "8番";
@@ -409,83 +379,66 @@ void DevService::SeedSample(const QDateTime& now) {
     later["schedule_display_startdatetime"] = ServerPattern(now.addDays(2));
     QJsonObject over = popup("P201-6", "昨日までのご案内", "この案内の表示は終わりました。", 0, 0, 0, now);
     over["schedule_display_enddatetime"] = ServerPattern(now.addDays(-1));
-    QJsonObject once = popup("P201-2", "グッズ販売のお知らせ",
-                             "会場限定グッズは開場と同時に販売します。\nお一人様各3点までです。", 0, 2, 0, now);
+    QJsonObject once =
+        popup("P201-2", "グッズ販売のお知らせ",
+              "会場限定グッズは開場と同時に販売します。\nお一人様各3点までです。", 0, 2, 0, now);
     once["button_label"] = "わかりました";
-    once["links"] = QJsonArray{QJsonObject{{"link_text", "グッズ一覧"}, {"link_url", "https://example.com/goods"}},
-                               QJsonObject{{"link_text", "古いページ"}, {"link_url", "http://example.com/old"}}};
+    once["links"] =
+        QJsonArray{QJsonObject{{"link_text", "グッズ一覧"}, {"link_url", "https://example.com/goods"}},
+                   QJsonObject{{"link_text", "古いページ"}, {"link_url", "http://example.com/old"}}};
     QString terms;
     for (int i = 1; i <= 14; ++i)
-      terms += QStringLiteral("%1. 入場の際は係員の指示に従ってください。危険物の持ち込みはできません。\n").arg(i);
+      terms +=
+          QStringLiteral("%1. 入場の際は係員の指示に従ってください。危険物の持ち込みはできません。\n").arg(i);
     terms += QStringLiteral("以上をご確認のうえ、同意してお進みください。");
     QJsonObject agree = popup("P201-3", "入場時のお約束", terms, 2, 0, 1, now);
     agree["button_label"] = "同意して入場する";
     agree["links"] = QJsonArray();
-    t["popup"] = QJsonArray{popup("P201-1", "本日のご案内", "雨天のため、入場列は屋根の下に変更しました。", 1, 1, 0, now),
-                            once, agree, popup("P201-4", "お手荷物のお願い", "大きな荷物はクロークへお預けください。", 2, 1, 0, now),
-                            later, over};
+    t["popup"] = QJsonArray{
+        popup("P201-1", "本日のご案内", "雨天のため、入場列は屋根の下に変更しました。", 1, 1, 0, now),
+        once,
+        agree,
+        popup("P201-4", "お手荷物のお願い", "大きな荷物はクロークへお預けください。", 2, 1, 0, now),
+        later,
+        over};
     add(t);
   }
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 202;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ リセール公演 A";
-    t["place_name"] = "さいたまスーパーアリーナ";
-    t["performance_day"] = day(now.addDays(5));
+    QJsonObject t =
+        performance(202, "テッセラ リセール公演 A", "さいたまスーパーアリーナ", day(now.addDays(5)), "S2002");
     t["open_time"] = "17:00";
     t["start_time"] = "18:00";
-    t["reservation_no"] = "S2002";
-    t["reservation_user_tell"] = kNoticeTel;
-    t["reservation_user_name"] = "告知 四郎";
+    noticeHolders(t);
     t["resale_displayed"] = "1";
     t["resale_start_time"] = ServerPattern(now.addDays(-3));
     t["resale_end_time"] = ServerPattern(now.addDays(2));
     // The result is out: the announcement shows at start-up.
-    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R202-1"},
-                                               {"start_time", ServerPattern(now.addDays(-3))},
-                                               {"end_time", ServerPattern(now.addDays(-1))},
-                                               {"announce_time", ServerPattern(now.addSecs(-3600))},
-                                               {"announce_end_time", ServerPattern(now.addDays(2))}}};
+    t["resale_popup"] =
+        resalePeriod("R202-1", now.addDays(-3), now.addDays(-1), now.addSecs(-3600), now.addDays(2));
     add(t);
   }
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 203;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ リセール公演 B";
-    t["place_name"] = "京セラドーム大阪";
-    t["performance_day"] = day(now.addDays(9));
+    QJsonObject t =
+        performance(203, "テッセラ リセール公演 B", "京セラドーム大阪", day(now.addDays(9)), "S2003");
     t["open_time"] = "16:00";
     t["start_time"] = "17:00";
-    t["reservation_no"] = "S2003";
-    t["reservation_user_tell"] = kNoticeTel;
-    t["reservation_user_name"] = "告知 四郎";
+    noticeHolders(t);
     t["resale_displayed"] = "1";
     t["resale_start_time"] = ServerPattern(now.addSecs(-600));
     t["resale_end_time"] = ServerPattern(now.addDays(3));
     // Opened ten minutes ago: the start popup shows.
-    t["resale_popup"] = QJsonArray{QJsonObject{{"id", "R203-1"},
-                                               {"start_time", ServerPattern(now.addSecs(-600))},
-                                               {"end_time", ServerPattern(now.addDays(3))},
-                                               {"announce_time", ServerPattern(now.addDays(4))},
-                                               {"announce_end_time", ServerPattern(now.addDays(6))}}};
+    t["resale_popup"] =
+        resalePeriod("R203-1", now.addSecs(-600), now.addDays(3), now.addDays(4), now.addDays(6));
     add(t);
   }
   // Customer data required and two companion seats handed to nobody: the
   // distribution prompt shows at start-up.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 204;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ 同行者登録公演";
-    t["place_name"] = "有明アリーナ";
-    t["performance_day"] = day(now.addDays(14));
+    QJsonObject t =
+        performance(204, "テッセラ 同行者登録公演", "有明アリーナ", day(now.addDays(14)), "S2004");
     t["open_time"] = "17:30";
     t["start_time"] = "18:30";
-    t["reservation_no"] = "S2004";
-    t["reservation_user_tell"] = kNoticeTel;
-    t["reservation_user_name"] = "告知 四郎";
+    noticeHolders(t);
     t["invitation_flag"] = 1;
     t["user_info_flag"] = 1;
     t["invitation"] = QJsonArray{invitation("S2004002", "2番"), invitation("S2004003", "3番")};
@@ -494,17 +447,11 @@ void DevService::SeedSample(const QDateTime& now) {
   // Today at a stadium: a QR ticket the gate reader scans; admission all day,
   // so its popup can be opened whenever the sample is seeded.
   {
-    QJsonObject t = baseTicket();
-    t["performance_id"] = 120;
-    t["performance_detail_id"] = 1;
-    t["performance_name"] = "テッセラ FC ホーム最終戦";
-    t["place_name"] = "国立競技場";
-    t["performance_day"] = day(now);
+    QJsonObject t = performance(120, "テッセラ FC ホーム最終戦", "国立競技場", day(now), "S1020");
     t["open_time"] = "17:00";
     t["start_time"] = "19:00";
     t["admission_start_time"] = "00:00";
     t["admission_end_time"] = "23:59";
-    t["reservation_no"] = "S1020";
     t["admission_link"] = "1";
     t["gate"] = "ゲート3";
     t["seat_area"] = "バックスタンド 2層 N列";

@@ -14,6 +14,7 @@ TESSERA_PACKAGES=(
   libzbar-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  lld
 )
 
 missing_packages() {

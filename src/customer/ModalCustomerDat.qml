@@ -66,7 +66,7 @@ Item {
 
             CDStepView {
                 modal: root.dialog
-                height: parent.height
+                height: steps.height
                 x: root.viewX(2); visible: root.viewVisible(2)
                 title: root.dialog ? root.dialog.emailTitle : ""
                 primaryTitle: root.dialog ? root.dialog.text("CustomerDatEmailBtnTitle") : ""
@@ -76,7 +76,7 @@ Item {
             }
             CDStepView {
                 modal: root.dialog
-                height: parent.height
+                height: steps.height
                 x: root.viewX(3); visible: root.viewVisible(3)
                 title: root.dialog ? root.dialog.text("CustomerDatPasscodeTitle") : ""
                 primaryTitle: root.dialog ? root.dialog.text("CustomerDatPasscodeBtnTitle") : ""
@@ -96,7 +96,7 @@ Item {
             }
             CDStepView {
                 modal: root.dialog
-                height: parent.height
+                height: steps.height
                 x: root.viewX(4); visible: root.viewVisible(4)
                 title: root.dialog ? root.dialog.text("CustomerDatInputTitle") : ""
                 primaryTitle: root.dialog ? root.dialog.text("CustomerDatInputBtnTitle") : ""
@@ -142,7 +142,7 @@ Item {
                 delegate: CDStepView {
                     required property int modelData
                     modal: root.dialog
-                    height: parent.height
+                    height: steps.height
                     x: root.viewX(modelData); visible: root.viewVisible(modelData)
                     title: !root.dialog ? "" : modelData === 5 ? root.dialog.text("CustomerDatVerifyTitle0")
                          : modelData === 6 ? root.dialog.text("CustomerDatDoneTitle") : root.dialog.text("CustomerDatVerifyTitle1")
@@ -169,7 +169,7 @@ Item {
             }
             CDStepView {
                 modal: root.dialog
-                height: parent.height
+                height: steps.height
                 x: root.viewX(7); visible: root.viewVisible(7)
                 title: root.dialog ? root.dialog.text("CustomerDatIdentTitle") : ""
                 primaryTitle: root.dialog ? root.dialog.text("CustomerDatIdentConfirmTitle") : ""

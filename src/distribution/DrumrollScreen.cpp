@@ -1,6 +1,7 @@
 #include "distribution/DrumrollScreen.h"
 
 #include "core/PopupStack.h"
+#include "core/ScreenController.h"
 
 
 DrumrollScreen::DrumrollScreen(PopupStack* stack) : PopupOverlay(stack), slide_(this), fade_(this) {
@@ -22,6 +23,8 @@ void DrumrollScreen::setRows(const QStringList& list, int defaultNum) {
   qDeleteAll(rows_);
   rows_.clear();
   for (int i = 0; i < list.size(); ++i) rows_ << new DrumrollItem(list[i], i, this);
+  // Rows a finger can hit on this screen.
+  if (ScreenController::exists()) scroll_.SetScreenScale(ScreenController::instance().CanvasScaleFactor());
   Q_EMIT rowsChanged();
   scroll_.Reset(int(list.size()));
   scroll_.SetDefaultSelect(defaultNum);

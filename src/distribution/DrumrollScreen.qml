@@ -197,15 +197,17 @@ Item {
                 id: list
                 objectName: "ListParent"
                 readonly property var scroll: root.dialog ? root.dialog.scroll : null
+                // A row: 93 units, taller on a narrow screen (the list decides).
+                readonly property real cell: scroll ? scroll.cellHeight : 93
                 width: parent.width
-                height: 93 * 5
+                height: cell * 5
                 clip: true
 
                 // The band of the chosen row.
                 Rectangle {
-                    y: 93 * 2
+                    y: list.cell * 2
                     width: parent.width
-                    height: 93
+                    height: list.cell
                     color: "#DAECF8"
                 }
 
@@ -215,10 +217,11 @@ Item {
                         id: row
                         required property var modelData
                         x: 0
-                        y: 93 * 2 + modelData.index * 93 - (list.scroll ? list.scroll.contentY : 0)
+                        objectName: "DrumrollRow"
+                        y: list.cell * 2 + modelData.index * list.cell - (list.scroll ? list.scroll.contentY : 0)
                         width: list.width
-                        height: 93
-                        visible: y > -93 && y < list.height
+                        height: list.cell
+                        visible: y > -list.cell && y < list.height
                         Text {
                             anchors.fill: parent
                             anchors.leftMargin: 40
@@ -252,7 +255,7 @@ Item {
                     onReleased: list.scroll.EndDrag()
                     onCanceled: list.scroll.EndDrag()
                 }
-                Component.onCompleted: if (scroll) scroll.topPadding = 93 * 2
+                Binding { target: list.scroll; property: "topPadding"; value: list.cell * 2; when: list.scroll !== null }
             }
         }
     }

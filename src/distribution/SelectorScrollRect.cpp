@@ -30,6 +30,14 @@ void SelectorScrollRect::setSelected(int num) {
   Q_EMIT selectionChanged();
 }
 
+void SelectorScrollRect::SetScreenScale(double pixelsPerUnit) {
+  double h = CellHeight;
+  if (pixelsPerUnit > 0 && CellHeight * pixelsPerUnit < MinRowPixels) h = std::ceil(MinRowPixels / pixelsPerUnit);
+  if (h == cellHeight_) return;
+  cellHeight_ = h;
+  Q_EMIT cellHeightChanged();
+}
+
 void SelectorScrollRect::Reset(int rowCount) {
   tween_.stop();
   QObject::disconnect(frameConn_);
@@ -44,7 +52,7 @@ void SelectorScrollRect::Reset(int rowCount) {
 
 void SelectorScrollRect::SetDefaultSelect(int num) {
   setSelected(num);
-  const double to = num * CellHeight;
+  const double to = num * cellHeight_;
   setContentY(to - kDefaultSelectLead);
   tween_.start(to - kDefaultSelectLead, to, kDefaultSelectMs, QEasingCurve::OutQuart,
                [this](double v) { setContentY(v); });
@@ -87,7 +95,7 @@ void SelectorScrollRect::EndDrag() {
   constexpr qint64 kRestedMs = 100;
   if (travel_ < kTapSlop) {
     dragging_ = false;
-    TapRow(int(std::floor((lastFinger_ - topPadding_ + contentY_) / CellHeight)));
+    TapRow(int(std::floor((lastFinger_ - topPadding_ + contentY_) / cellHeight_)));
     return;
   }
   if (TimeSource::instance().runningMs() - lastDragMs_ > kRestedMs) velocity_ = 0;
@@ -126,7 +134,7 @@ void SelectorScrollRect::coast(qint64 nowMs) {
 void SelectorScrollRect::TapRow(int index) {
   if (index < 0 || index >= count_ || moving()) return;
   setSelected(index);
-  tween_.start(contentY_, index * CellHeight, kSnapMs, QEasingCurve::OutQuart,
+  tween_.start(contentY_, index * cellHeight_, kSnapMs, QEasingCurve::OutQuart,
                [this](double v) { setContentY(v); });
 }
 
@@ -138,14 +146,14 @@ void SelectorScrollRect::Snap(double y) {
       tween_.start(contentY_, 0, kSnapMs, QEasingCurve::OutQuart, [this](double v) { setContentY(v); });
     return;
   }
-  if (y >= h - CellHeight) {
-    setSelected(std::max(0, roundHalfEven(h / CellHeight) - 1));
+  if (y >= h - cellHeight_) {
+    setSelected(std::max(0, roundHalfEven(h / cellHeight_) - 1));
     if (contentY_ > maxY())  // pulled past the end: settle on the last row
       tween_.start(contentY_, maxY(), kSnapMs, QEasingCurve::OutQuart, [this](double v) { setContentY(v); });
     return;
   }
-  const int num = roundHalfEven(y / CellHeight);
+  const int num = roundHalfEven(y / cellHeight_);
   setSelected(num);
-  tween_.start(contentY_, num * CellHeight, kSnapMs, QEasingCurve::OutQuart,
+  tween_.start(contentY_, num * cellHeight_, kSnapMs, QEasingCurve::OutQuart,
                [this](double v) { setContentY(v); });
 }

@@ -4,6 +4,11 @@
 // lets go (decaying per frame on the TimeSource), and a snap to the nearest
 // row once the list comes to rest. The layout draws the rows at
 // -contentY and feeds the finger through BeginDrag / DragTo / EndDrag.
+//
+// Rows are CellHeight units high wherever that is a comfortable finger's
+// height; on a narrow screen, where the layout's units are smaller, a row
+// grows to MinRowPixels (SetScreenScale) and every position below counts in
+// that row height.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -17,11 +22,13 @@ class SelectorScrollRect : public QObject {
   Q_PROPERTY(double contentY READ contentY NOTIFY contentYChanged)
   Q_PROPERTY(int currentSerectedNum READ currentSerectedNum NOTIFY selectionChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
-  Q_PROPERTY(double cellHeight READ cellHeight CONSTANT)
+  Q_PROPERTY(double cellHeight READ cellHeight NOTIFY cellHeightChanged)
   // Room above the first row (the layout centres the selected row).
   Q_PROPERTY(double topPadding MEMBER topPadding_ NOTIFY contentYChanged)
  public:
   static constexpr double CellHeight = 93;
+  // The smallest row a finger hits reliably, in window pixels.
+  static constexpr double MinRowPixels = 44;
   // Velocity kept after one second of coasting, and the speed below which
   // the list counts as at rest (units per second).
   static constexpr double DecelerationRate = 0.135;
@@ -32,7 +39,10 @@ class SelectorScrollRect : public QObject {
   double contentY() const { return contentY_; }
   int currentSerectedNum() const { return selected_; }
   int count() const { return count_; }
-  double cellHeight() const { return CellHeight; }
+  double cellHeight() const { return cellHeight_; }
+  // Window pixels per layout unit: rows become CellHeight units, or more
+  // when that is under MinRowPixels. Called before Reset.
+  void SetScreenScale(double pixelsPerUnit);
   bool moving() const { return dragging_ || coasting_ || tween_.isRunning(); }
 
   // When shown: content position 0, selection 0.
@@ -59,15 +69,17 @@ class SelectorScrollRect : public QObject {
   void contentYChanged();
   void selectionChanged();
   void countChanged();
+  void cellHeightChanged();
 
  private:
-  double contentHeight() const { return count_ * CellHeight; }
-  double maxY() const { return count_ > 0 ? (count_ - 1) * CellHeight : 0; }
+  double contentHeight() const { return count_ * cellHeight_; }
+  double maxY() const { return count_ > 0 ? (count_ - 1) * cellHeight_ : 0; }
   void setContentY(double y);
   void setSelected(int num);
   void coast(qint64 nowMs);
 
   double contentY_ = 0;
+  double cellHeight_ = CellHeight;
   int selected_ = 0;
   int count_ = 0;
   bool dragging_ = false;

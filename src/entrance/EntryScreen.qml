@@ -124,12 +124,14 @@ B.ScreenEntry {
                 // The rows of the reservation.
                 ListView {
                     id: rowsView
+                    objectName: "EntryRows"
                     anchors.top: caution.bottom
                     anchors.bottom: parent.bottom
                     width: parent.width
                     clip: true
-                    // Two fingers on the ticket zoom it instead of scrolling.
-                    interactive: !zoom.isPinchDoing
+                    // Two fingers on the ticket zoom it, and a sideways drag pulls the
+                    // detail scene in, instead of scrolling.
+                    interactive: !zoom.isPinchDoing && !zoom.horizontalDrag
                     model: entry.people.rows
                     spacing: 16
                     boundsBehavior: Flickable.StopAtBounds

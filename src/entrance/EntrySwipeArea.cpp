@@ -184,6 +184,8 @@ void EntrySwipeArea::cancelStroke() {
   swipe_->Frame({});
   swipe_->Listen(listening);
   touch_->Frame({}, 1.0 / 60);
+  // A panel drag under way is finished as if the finger had lifted.
+  if (pinch_) pinch_->PinchFrame({}, overlayShown());
 }
 
 void EntrySwipeArea::touchEvent(QTouchEvent* event) {

@@ -23,6 +23,27 @@ void SwipeTransitoinAndPinchScale::SwipeStartJob() {
   Q_EMIT changed();
 }
 
+SwipeTransitoinAndPinchScale::SwipeDir SwipeTransitoinAndPinchScale::GetSwipeDir(QPointF delta) {
+  if (QPointF::dotProduct(delta, delta) < DragDecisionLength * DragDecisionLength) return SwipeDir::NONE;
+  return std::abs(delta.y()) > 0.7 * std::abs(delta.x()) ? SwipeDir::VERTICAL : SwipeDir::HOLIZONTAL;
+}
+
+void SwipeTransitoinAndPinchScale::setSwipeDir(SwipeDir dir) {
+  if (swipeDir_ == dir) return;
+  swipeDir_ = dir;
+  Q_EMIT changed();
+}
+
+void SwipeTransitoinAndPinchScale::FrameDragStart(const QPointF& p) {
+  // Only a finger inside the gesture area (below the top inset, above the
+  // bottom one) drags the panels.
+  if (pinchScaleEnable_ && !areaTest(p)) return;
+  SwipeStartJob();
+  if (!isSwipeDoing_) return;
+  swipeBegan_ = p;
+  setSwipeDir(SwipeDir::NONE);
+}
+
 void SwipeTransitoinAndPinchScale::UpdateMoveTransition(double dx) {
   if (!isSwipeDoing_ || !SwipeTransition || !onOwnScene()) return;
   // While zoomed one finger pans the content instead (PinchFrame).
@@ -167,11 +188,12 @@ void SwipeTransitoinAndPinchScale::ScaleMinMaxEasing() {
 }
 
 void SwipeTransitoinAndPinchScale::PinchFrame(const QList<TouchPoint>& touches, bool overlayShown) {
-  if (!pinchScaleEnable_ || !ScreenController::exists() || ScreenController::SceneChanging) return;
+  if (!ScreenController::exists() || ScreenController::SceneChanging) return;
   const auto& history = ScreenController::HistoryStack;
   if (!history.isEmpty() && history.first() != ThisScene) return;
   using Phase = TouchPoint::Phase;
-  if (!overlayShown && !SwipeManager::isInWorking && !TouchManager::fingersDown && touches.size() >= 2) {
+  if (pinchScaleEnable_ && !overlayShown && !SwipeManager::isInWorking && !TouchManager::fingersDown &&
+      touches.size() >= 2) {
     const TouchPoint& t0 = touches[0];
     const TouchPoint& t1 = touches[1];
     if (!areaTest(t0.position) || !areaTest(t1.position)) return;
@@ -189,9 +211,22 @@ void SwipeTransitoinAndPinchScale::PinchFrame(const QList<TouchPoint>& touches, 
     }
     return;
   }
-  PinchResetFlag();
-  ScaleMinMaxEasing();
-  if (touches.size() != 1 || overlayShown) return;
+  if (pinchScaleEnable_) {
+    PinchResetFlag();
+    ScaleMinMaxEasing();
+  }
+  if (touches.size() != 1 || overlayShown) {
+    // The finger lifted (or a second came down, or an overlay took the
+    // screen): the scene controller finishes a drag that moved the panels.
+    const bool finish = isSwipeDoing_ || swipeDir_ == SwipeDir::HOLIZONTAL;
+    isSwipeDoing_ = false;
+    setSwipeDir(SwipeDir::NONE);
+    if (finish) {
+      Q_EMIT changed();
+      ScreenController::instance().ContentResetPosOrTransiton();
+    }
+    return;
+  }
   const TouchPoint& t = touches[0];
   if (t.tapCount > 1) {
     isDoubleTaped_ = true;
@@ -199,11 +234,21 @@ void SwipeTransitoinAndPinchScale::PinchFrame(const QList<TouchPoint>& touches, 
   }
   if (t.phase == Phase::Began) {
     panFrom_ = t.position;
-  } else if (t.phase == Phase::Moved && currentScale_ > defaultScale_) {
-    // Incremental, in window pixels.
-    pivot_ += t.position - panFrom_;
-    panFrom_ = t.position;
-    PositionCorrect();
+    FrameDragStart(t.position);
+  } else if (t.phase == Phase::Moved) {
+    if (currentScale_ > defaultScale_) {
+      // Zoomed: one finger pans, incrementally, in window pixels.
+      pivot_ += t.position - panFrom_;
+      panFrom_ = t.position;
+      PositionCorrect();
+    } else if (!isSwipeDoing_) {
+      FrameDragStart(t.position);
+    } else if (swipeDir_ == SwipeDir::NONE) {
+      const double scale = ScreenController::instance().CanvasScaleFactor();
+      setSwipeDir(GetSwipeDir((t.position - swipeBegan_) / (scale > 0 ? scale : 1.0)));
+    } else if (swipeDir_ == SwipeDir::HOLIZONTAL) {
+      UpdateMoveTransitionPixels(t.position.x() - swipeBegan_.x());
+    }
   }
 }
 

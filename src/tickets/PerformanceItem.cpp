@@ -61,10 +61,95 @@ QString PerformanceItem::SpokenName(const QString& title, const QString& day, co
   return parts.join(QStringLiteral("、"));
 }
 
-void PerformanceItem::AddInner(PerformanceItem* cell) {
+PerformanceItem* PerformanceItem::AddInner(PerformanceItem* cell) {
+  if (reusing_) {
+    // Signalled once, at EndReuse, when the list of inner cells differs.
+    if (inner_.size() < lastInner_.size()) {
+      PerformanceItem* kept = lastInner_[inner_.size()];
+      kept->TakeOver(*cell);
+      delete cell;
+      inner_.append(kept);
+      return kept;
+    }
+    cell->setParent(this);
+    inner_.append(cell);
+    return cell;
+  }
   cell->setParent(this);
   inner_.append(cell);
   Q_EMIT innerCellsChanged();
+  return cell;
+}
+
+bool PerformanceItem::sameLook(const PerformanceItem& o) const {
+  return period_ == o.period_ && exAppVisible == o.exAppVisible && exAppText == o.exAppText &&
+         exAppTextColor == o.exAppTextColor && startDateText == o.startDateText &&
+         endDateVisible == o.endDateVisible && endDateText == o.endDateText && todayVisible == o.todayVisible &&
+         highlighted == o.highlighted && backgroundColor == o.backgroundColor && dateColor == o.dateColor &&
+         title == o.title && place == o.place && titleColor == o.titleColor &&
+         underlineColor == o.underlineColor && timeVisible == o.timeVisible && timeText == o.timeText &&
+         warning0Visible == o.warning0Visible && warning0Text == o.warning0Text &&
+         warning1Visible == o.warning1Visible && warning1Text == o.warning1Text &&
+         optionVisible == o.optionVisible && used == o.used && ticketCountText == o.ticketCountText &&
+         spokenName == o.spokenName && spokenDetail == o.spokenDetail;
+}
+
+void PerformanceItem::TakeOver(const PerformanceItem& fresh) {
+  const bool same = sameLook(fresh);
+  Ticket = fresh.Ticket;
+  ticketBtnLink = fresh.ticketBtnLink;
+  externalAppName = fresh.externalAppName;
+  externalAppUrl = fresh.externalAppUrl;
+  OptionDistribution = fresh.OptionDistribution;
+  OptionResale = fresh.OptionResale;
+  OptionDetail = fresh.OptionDetail;
+  ctx_ = fresh.ctx_;
+  if (!same) {
+    period_ = fresh.period_;
+    exAppVisible = fresh.exAppVisible;
+    exAppText = fresh.exAppText;
+    exAppTextColor = fresh.exAppTextColor;
+    startDateText = fresh.startDateText;
+    endDateVisible = fresh.endDateVisible;
+    endDateText = fresh.endDateText;
+    todayVisible = fresh.todayVisible;
+    highlighted = fresh.highlighted;
+    backgroundColor = fresh.backgroundColor;
+    dateColor = fresh.dateColor;
+    title = fresh.title;
+    place = fresh.place;
+    titleColor = fresh.titleColor;
+    underlineColor = fresh.underlineColor;
+    timeVisible = fresh.timeVisible;
+    timeText = fresh.timeText;
+    warning0Visible = fresh.warning0Visible;
+    warning0Text = fresh.warning0Text;
+    warning1Visible = fresh.warning1Visible;
+    warning1Text = fresh.warning1Text;
+    optionVisible = fresh.optionVisible;
+    used = fresh.used;
+    ticketCountText = fresh.ticketCountText;
+    spokenName = fresh.spokenName;
+    spokenDetail = fresh.spokenDetail;
+  }
+  setHintRoom(fresh.hintRoom_);
+  // The inner cells of the last listing wait for this listing's AddInner.
+  if (!reusing_) {
+    lastInner_ = std::exchange(inner_, {});
+    reusing_ = true;
+  }
+  if (!same) Q_EMIT changed();
+}
+
+void PerformanceItem::EndReuse() {
+  if (!reusing_) return;
+  reusing_ = false;
+  for (PerformanceItem* c : std::as_const(inner_)) c->EndReuse();
+  const QList<PerformanceItem*> last = std::exchange(lastInner_, {});
+  if (last == inner_) return;
+  Q_EMIT innerCellsChanged();
+  // The delegates of the dropped cells went with the signal above.
+  for (qsizetype i = inner_.size(); i < last.size(); ++i) last[i]->deleteLater();
 }
 
 QList<QObject*> PerformanceItem::innerCells() const {

@@ -72,8 +72,17 @@ class PerformanceItem : public QObject {
   // Tap on the option button: the options popup.
   Q_INVOKABLE void OptionClick();
 
-  // A cell stacked inside this (outer) cell.
-  void AddInner(PerformanceItem* cell);
+  // A cell stacked inside this (outer) cell. While the cell is being reused
+  // (TakeOver), an inner cell of the last listing at the same place takes
+  // over what `cell` shows and `cell` is deleted. Returns the cell that stands
+  // in the list.
+  PerformanceItem* AddInner(PerformanceItem* cell);
+  // A new listing shows `fresh` where this cell stands: this cell takes over
+  // its ticket and everything it shows (changed() only when that differs), and
+  // its inner cells wait to be matched by the AddInner calls that follow.
+  void TakeOver(const PerformanceItem& fresh);
+  // Ends a listing that reused this cell: inner cells not matched again go.
+  void EndReuse();
   QList<QObject*> innerCells() const;
   const QList<PerformanceItem*>& inner() const { return inner_; }
   bool isOuter() const { return outer_; }
@@ -142,9 +151,14 @@ class PerformanceItem : public QObject {
   void showWarning1(const QString& key);
   void showResaleOptions();
 
+  bool sameLook(const PerformanceItem& other) const;
+
   bool outer_;
   bool period_ = false;
   CellContext ctx_;
   QList<PerformanceItem*> inner_;
+  // The inner cells of the last listing, while this cell is being reused.
+  QList<PerformanceItem*> lastInner_;
+  bool reusing_ = false;
   double hintRoom_ = 0;
 };

@@ -21,20 +21,78 @@ QHash<int, QByteArray> PerformanceListModel::roleNames() const {
 
 void PerformanceListModel::append(Row row) {
   row.object->setParent(this);
-  const int at = int(rows_.size());
+  const int at = rebuildAt_ >= 0 ? rebuildAt_++ : int(rows_.size());
   beginInsertRows({}, at, at);
-  rows_.append(row);
+  rows_.insert(at, row);
   endInsertRows();
 }
 
-void PerformanceListModel::appendCell(PerformanceItem* cell) {
-  append({cell, Cell});
+void PerformanceListModel::dropRows(int from, int to) {
+  if (from >= to) return;
+  beginRemoveRows({}, from, to - 1);
+  const QList<Row> gone = rows_.mid(from, to - from);
+  rows_.remove(from, to - from);
+  endRemoveRows();
+  // A view applies removals at its next layout, and its delegates read their
+  // rows until then: the rows wait for ReleaseRemoved.
+  for (const Row& r : gone) removed_.append(r.object);
 }
+
+void PerformanceListModel::ReleaseRemoved() {
+  // As in clear(): the rows go after the delegates that showed them.
+  for (QObject* o : std::exchange(removed_, {})) o->deleteLater();
+}
+
+namespace {
+
+bool sameReservation(const PerformanceItem* a, const PerformanceItem* b) {
+  return a->Ticket && b->Ticket && a->Ticket->reservation_no == b->Ticket->reservation_no &&
+         a->isPeriod() == b->isPeriod();
+}
+
+}  // namespace
+
+PerformanceItem* PerformanceListModel::appendCell(PerformanceItem* cell) {
+  if (rebuildAt_ < 0) {
+    append({cell, Cell});
+    return cell;
+  }
+  // The rows of the last listing are in list order, as this one's: the row
+  // showing the same reservation is taken over, the rows before it that no
+  // longer show go.
+  for (int i = rebuildAt_; i < rows_.size(); ++i) {
+    if (rows_[i].kind != Cell) continue;
+    auto* old = static_cast<PerformanceItem*>(rows_[i].object);
+    if (!sameReservation(old, cell)) continue;
+    dropRows(rebuildAt_, i);
+    old->TakeOver(*cell);
+    delete cell;
+    ++rebuildAt_;
+    return old;
+  }
+  append({cell, Cell});
+  return cell;
+}
+
 void PerformanceListModel::appendMessage(NoTicketMessage* message) {
   append({message, Message});
 }
 
+void PerformanceListModel::BeginRebuild() {
+  rebuildAt_ = 0;
+}
+
+void PerformanceListModel::EndRebuild() {
+  if (rebuildAt_ < 0) return;
+  const int kept = rebuildAt_;
+  rebuildAt_ = -1;
+  dropRows(kept, int(rows_.size()));
+  for (int i = 0; i < rows_.size(); ++i)
+    if (rows_[i].kind == Cell) static_cast<PerformanceItem*>(rows_[i].object)->EndReuse();
+}
+
 void PerformanceListModel::clear() {
+  rebuildAt_ = -1;
   if (rows_.isEmpty()) return;
   beginResetModel();
   const QList<Row> old = std::exchange(rows_, {});
@@ -49,6 +107,10 @@ PerformanceListModel::~PerformanceListModel() {
   for (const Row& r : rows_) {
     r.object->setParent(nullptr);
     r.object->deleteLater();
+  }
+  for (QObject* o : std::as_const(removed_)) {
+    o->setParent(nullptr);
+    o->deleteLater();
   }
 }
 

@@ -27,10 +27,21 @@ class PerformanceListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  void appendCell(PerformanceItem* cell);
+  // Appends an outer cell. While rebuilding, the row of the last listing that
+  // shows the same reservation takes over what `cell` shows (so its delegate
+  // stays as it is) and `cell` is deleted. Returns the cell that stands in
+  // the list.
+  PerformanceItem* appendCell(PerformanceItem* cell);
   void appendMessage(NoTicketMessage* message);
   // Drops every row; the row objects are deleted once the view let go of them.
   void clear();
+  // A rebuild: the rows stay until the listing that follows has been
+  // appended; then EndRebuild drops the rows it did not take over.
+  void BeginRebuild();
+  void EndRebuild();
+  // Deletes the rows a rebuild dropped; call once the view applied the
+  // removal (its forceLayout), so no delegate reads a deleted row.
+  void ReleaseRemoved();
 
   int count() const { return int(rows_.size()); }
   QObject* at(int row) const { return rows_.value(row).object; }
@@ -46,5 +57,9 @@ class PerformanceListModel : public QAbstractListModel {
     Kind kind = Cell;
   };
   void append(Row row);
+  void dropRows(int from, int to);  // [from, to)
   QList<Row> rows_;
+  // While rebuilding: the rows before this one belong to the new listing.
+  int rebuildAt_ = -1;
+  QList<QObject*> removed_;
 };

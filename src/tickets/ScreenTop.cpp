@@ -3,6 +3,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -125,8 +126,7 @@ void ScreenTop::Show() {
 
 void ScreenTop::showStored() {
   if (!IsUsed) ShowNews();
-  DeletePerformances();
-  ShowPerformances();
+  RebuildPerformances();
 }
 
 void ScreenTop::Reload(bool loadAvailable) {
@@ -174,13 +174,11 @@ void ScreenTop::GetTicketData(bool loadAvailable) {
       // The used list never asks for news, so it does not wait for them.
       if (newsResponsedAtStart || self->IsUsed) TopCalls::HideLoadingScreen();
       TopCalls::DownloadAllCompletionImages();
-      self->DeletePerformances();
-      self->ShowPerformances();
+      self->RebuildPerformances();
     } else {
       self->doingUpdate = false;
       if (!self->showsCellsOrMessage()) {
-        self->DeletePerformances();
-        self->ShowPerformances();
+        self->RebuildPerformances();
       }
       TopCalls::HideLoadingScreen();
       TopCalls::ShowErrorScreen(status, false, [] { ticketResponsedAtStart = true; });
@@ -196,8 +194,7 @@ void ScreenTop::UpdateTicketDat() {
     if (status == kOk) {
       ScreenController::instance().AvailableTicketLoaded = false;
       if (self) {
-        self->DeletePerformances();
-        self->ShowPerformances();
+        self->RebuildPerformances();
       }
     } else {
       TopCalls::ShowErrorScreen(status, false, {});
@@ -216,8 +213,7 @@ void ScreenTop::UpdateTicketDat() {
         }
         ScreenController::instance().AvailableTicketLoaded = false;
         if (self) {
-          self->DeletePerformances();
-          self->ShowPerformances();
+          self->RebuildPerformances();
         }
       });
     });
@@ -274,30 +270,35 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
   for (const TicketPtr& t : list)
     if (t && !t->IsPerformanceTypeStandard()) t->performance_day = t->performance_start_day;
 
+  // Each ticket's day is read once here, for the split and the sort alike.
+  dates_.checkZone();
+  std::vector<SortKey> exToday, exFuture, today, notToday;
   if (IsUsed) {
-    TicketsNotToday = list;
+    notToday.reserve(size_t(list.size()));
+    for (const TicketPtr& t : list)
+      if (t) notToday.emplace_back(t, dates_);
   } else {
     const QString& code = ScreenController::instance().UnivLinksExAppCode;
     for (const TicketPtr& t : list) {
       if (!t) continue;
+      SortKey key(t, dates_);
       const bool exApp = !code.isEmpty() && t->external_app_cd == code;
-      const bool today = t->IsPerformanceTypeStandard() ? t->PerformanceDate() == ctx_.today
-                                                        : PerformanceItem::IsTodayPeriod(*t, ctx_.today);
-      (exApp ? (today ? TicketsExAppToday : TicketsExAppFuture) : (today ? TicketsToday : TicketsNotToday))
-          .append(t);
+      const bool playsToday = key.standard ? key.day == ctx_.today
+                                           : key.day <= ctx_.today && ctx_.today <= key.endDate();
+      (exApp ? (playsToday ? exToday : exFuture) : (playsToday ? today : notToday)).push_back(std::move(key));
     }
   }
-  sortTickets(TicketsExAppToday, sortOrder);
-  sortTickets(TicketsExAppFuture, sortOrder);
-  sortTickets(TicketsToday, sortOrder);
-  sortTickets(TicketsNotToday, sortOrder);
+  sortTickets(exToday, sortOrder, TicketsExAppToday);
+  sortTickets(exFuture, sortOrder, TicketsExAppFuture);
+  sortTickets(today, sortOrder, TicketsToday);
+  sortTickets(notToday, sortOrder, TicketsNotToday);
 
-  const qsizetype exToday = TicketsExAppToday.size(), exFuture = TicketsExAppFuture.size();
+  const qsizetype exTodayCount = TicketsExAppToday.size(), exFutureCount = TicketsExAppFuture.size();
   PerformanceItem* exCell = nullptr;
   if (!TicketsExAppToday.isEmpty()) exCell = CreatePerformanceItems(TicketsExAppToday);
   if (DisplayedCellCount < PageCellMaxNum && !TicketsExAppFuture.isEmpty()) {
     PerformanceItem* c = CreatePerformanceItems(TicketsExAppFuture);
-    if (exToday == 0) exCell = c;
+    if (exTodayCount == 0) exCell = c;
   }
   if (DisplayedCellCount < PageCellMaxNum) {
     CurrentDate = minDate();
@@ -309,7 +310,7 @@ void ScreenTop::SetList(const TicketList& list, int sortOrder) {
 
   if (!IsUsed && ScreenController::instance().UnivLinksDoJudge) {
     ShowExAppError();
-    if (exToday + exFuture == 1 && exCell) ClickWhenSceneSettled(exCell);
+    if (exTodayCount + exFutureCount == 1 && exCell) ClickWhenSceneSettled(exCell);
   }
 }
 
@@ -332,65 +333,107 @@ void ScreenTop::ClickWhenSceneSettled(PerformanceItem* cell) {
 
 namespace {
 
-// A date-time as a plain number of the wall clock: comparing these is the
-// comparison of the dates without a time-zone lookup per comparison.
-qint64 wallClock(const QDateTime& t) {
-  return t.date().toJulianDay() * 86'400'000 + t.time().msecsSinceStartOfDay();
-}
-
-// What SortByDate reads of a ticket, read once per listing.
-struct SortKey {
-  qint64 day = 0, end = 0, start = 0;
-  bool standard = true, startKnown = false;
-  TicketPtr ticket;
-};
-
-SortKey sortKeyOf(const TicketPtr& t) {
-  SortKey k;
-  k.ticket = t;
-  k.standard = t->IsPerformanceTypeStandard();
-  k.day = wallClock(t->PerformanceDate());
-  if (!k.standard) {
-    k.end = wallClock(t->PerformanceEndDate());
-  } else if (!t->start_time.isEmpty()) {
-    const QDateTime start = TopCalls::ParseStartTime(*t);
-    k.startKnown = !PinoDateTime::IsMinValue(start);
-    k.start = wallClock(start);
-  }
-  return k;
-}
-
 int cmpKey(qint64 a, qint64 b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// SortByDate on keys.
-int compareKeys(const SortKey& a, const SortKey& b, int d) {
-  const int dir = d == 0 ? 1 : -1;
-  if (a.standard || b.standard) {
-    const int byDate = cmpKey(a.day, b.day);
-    if (byDate != 0 || !(a.standard && b.standard)) return dir * byDate;
-    if (!a.startKnown || !b.startKnown) return 0;
-    return dir * cmpKey(a.start, b.start);
-  }
-  const int byStart = cmpKey(a.day, b.day);
-  return dir * (byStart != 0 ? byStart : cmpKey(a.end, b.end));
+}  // namespace
+
+// A date-time as a plain number of the wall clock: comparing these is the
+// comparison of the dates without a time-zone lookup per comparison.
+qint64 ScreenTop::SortKey::wallClock(const QDateTime& t) {
+  return t.date().toJulianDay() * 86'400'000 + t.time().msecsSinceStartOfDay();
 }
 
-}  // namespace
+void ScreenTop::LocalDates::checkZone() {
+  const QByteArray zone = QTimeZone::systemTimeZoneId();
+  if (zone == zone_) return;
+  zone_ = zone;
+  read_.clear();
+}
+
+QDateTime ScreenTop::LocalDates::day(const Ticket& t) {
+  auto it = read_.constFind(t.performance_day);
+  if (it == read_.constEnd()) it = read_.insert(t.performance_day, t.PerformanceDate());
+  return *it;
+}
+
+QDateTime ScreenTop::LocalDates::endDay(const Ticket& t) {
+  auto it = read_.constFind(t.performance_end_day);
+  if (it == read_.constEnd()) it = read_.insert(t.performance_end_day, t.PerformanceEndDate());
+  return *it;
+}
+
+// Keyed by the day text and the start time as they stand; a NUL cannot occur
+// in either, so the joined key is unambiguous.
+QDateTime ScreenTop::LocalDates::startTime(const Ticket& t) {
+  const QString key = t.performance_day + QChar(0) + t.start_time;
+  auto it = read_.constFind(key);
+  if (it == read_.constEnd()) it = read_.insert(key, TopCalls::ParseStartTime(t));
+  return *it;
+}
+
+ScreenTop::SortKey::SortKey(TicketPtr t, LocalDates& localDates) : ticket(std::move(t)), dates(&localDates) {
+  standard = ticket->IsPerformanceTypeStandard();
+  day = dates->day(*ticket);
+  dayKey = wallClock(day);
+}
+
+// Reading a date as local time costs a time-zone lookup, so the end of a run
+// and the start time of a performance are read only when a comparison or the
+// today test needs them, once per ticket.
+const QDateTime& ScreenTop::SortKey::endDate() const {
+  if (!endRead) {
+    end = dates->endDay(*ticket);
+    endKey = wallClock(end);
+    endRead = true;
+  }
+  return end;
+}
+
+qint64 ScreenTop::SortKey::endWallClock() const {
+  endDate();
+  return endKey;
+}
+
+bool ScreenTop::SortKey::startKnown() const {
+  if (!startRead) {
+    startRead = true;
+    if (!ticket->start_time.isEmpty()) {
+      const QDateTime start = dates->startTime(*ticket);
+      startOk = !PinoDateTime::IsMinValue(start);
+      startKey = wallClock(start);
+    }
+  }
+  return startOk;
+}
+
+// SortByDate on keys.
+int ScreenTop::SortKey::compare(const SortKey& a, const SortKey& b, int d) {
+  const int dir = d == 0 ? 1 : -1;
+  if (a.standard || b.standard) {
+    const int byDate = cmpKey(a.dayKey, b.dayKey);
+    if (byDate != 0 || !(a.standard && b.standard)) return dir * byDate;
+    if (!a.startKnown() || !b.startKnown()) return 0;
+    return dir * cmpKey(a.startKey, b.startKey);
+  }
+  const int byStart = cmpKey(a.dayKey, b.dayKey);
+  return dir * (byStart != 0 ? byStart : cmpKey(a.endWallClock(), b.endWallClock()));
+}
 
 // The comparison is not a strict ordering (a period ticket ties with every
 // standard ticket of its day while those order by start time), which std::sort
 // must not be given; a stable merge sort copes with it.
-void ScreenTop::sortTickets(TicketList& list, int sortOrder) {
-  if (list.size() < 2) return;
-  std::vector<SortKey> keys;
-  keys.reserve(size_t(list.size()));
-  for (const TicketPtr& t : list) keys.push_back(sortKeyOf(t));
-  std::stable_sort(keys.begin(), keys.end(), [sortOrder](const SortKey& a, const SortKey& b) {
-    return compareKeys(a, b, sortOrder) < 0;
-  });
-  for (qsizetype i = 0; i < list.size(); ++i) list[i] = keys[size_t(i)].ticket;
+void ScreenTop::sortTickets(std::vector<SortKey>& keys, int sortOrder, TicketList& out) {
+  std::vector<const SortKey*> order;
+  order.reserve(keys.size());
+  for (const SortKey& k : keys) order.push_back(&k);
+  if (order.size() > 1)
+    std::stable_sort(order.begin(), order.end(), [sortOrder](const SortKey* a, const SortKey* b) {
+      return SortKey::compare(*a, *b, sortOrder) < 0;
+    });
+  out.reserve(qsizetype(order.size()));
+  for (const SortKey* k : order) out.append(k->ticket);
 }
 
 int ScreenTop::SortByDate(const Ticket& a, const Ticket& b, int d) {
@@ -422,8 +465,7 @@ PerformanceItem* ScreenTop::CreatePerformanceItems(TicketList& list) {
 PerformanceItem* ScreenTop::newOuterCell(const TicketPtr& ticket) {
   auto* cell = new PerformanceItem(true, ctx_);
   cell->Set(ticket);
-  model_.appendCell(cell);
-  return cell;
+  return model_.appendCell(cell);
 }
 
 PerformanceItem* ScreenTop::CreatePerformanceItem(const TicketPtr& ticket) {
@@ -448,16 +490,14 @@ PerformanceItem* ScreenTop::CreatePerformanceItem(const TicketPtr& ticket) {
     }
     auto* cell = new PerformanceItem(false, ctx_);
     cell->Set(ticket);
-    CurrentDParent->AddInner(cell);
-    return cell;
+    return CurrentDParent->AddInner(cell);
   }
   for (const PeriodTicket& group : PeriodTickets) {
     if (group.performance_id == t.performance_id && group.performance_detail_id == t.performance_detail_id &&
         group.parentItem) {
       auto* cell = new PerformanceItem(false, ctx_);
       cell->Set(ticket);
-      group.parentItem->AddInner(cell);
-      return cell;
+      return group.parentItem->AddInner(cell);
     }
   }
   PerformanceItem* cell = newOuterCell(ticket);
@@ -485,6 +525,21 @@ void ScreenTop::OnScrollValueChanged(double viewportHeight, double contentHeight
 }
 
 void ScreenTop::DeletePerformances() {
+  clearListing(false);
+}
+
+// A clear and a rebuild in one: the new listing takes over the rows of the
+// last one that show the same reservations, so a rebuild that changes little
+// leaves the delegates (and what is drawn) as they are.
+void ScreenTop::RebuildPerformances() {
+  clearListing(true);
+  ShowPerformances();
+  model_.EndRebuild();
+  rebuildLayout();
+  model_.ReleaseRemoved();
+}
+
+void ScreenTop::clearListing(bool keepRows) {
   ++listing_;
   TicketsExAppToday.clear();
   TicketsExAppFuture.clear();
@@ -496,7 +551,10 @@ void ScreenTop::DeletePerformances() {
   PeriodTickets.clear();
   RelayoutDone = false;
   clearBalloons();
-  model_.clear();
+  if (keepRows)
+    model_.BeginRebuild();
+  else
+    model_.clear();
   setPaddingTop(0);
   if (listView) listView->setProperty("contentY", listView->property("originY"));
   Q_EMIT listChanged();

@@ -8,12 +8,14 @@
 // view over `model` creates delegates only for the rows in view.
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <vector>
 
 #include "net/APIRecords.h"
 #include "tickets/PerformanceItem.h"
@@ -81,6 +83,8 @@ class ScreenTop : public MarouScreen {
 
   // ---- List
   void DeletePerformances();
+  // DeletePerformances then the listing, keeping the rows that still show.
+  void RebuildPerformances();
   Q_INVOKABLE void OnScrollValueChanged(double viewportHeight, double contentHeight, double scrollY);
   Q_INVOKABLE void ShowPopUpContactAgreement();
 
@@ -140,10 +144,45 @@ class ScreenTop : public MarouScreen {
  private:
   int GetPageCellLMaxLength(double viewportHeight) const;
   void ShowPerformances();
+  void clearListing(bool keepRows);
   // Taps the deep link's one cell now, or once a running slide has ended.
   void ClickWhenSceneSettled(PerformanceItem* cell);
   void SetList(const Wire::TicketList& list, int sortOrder);
-  static void sortTickets(Wire::TicketList& list, int sortOrder);
+  // The local date-times of date texts the listings read. Reading a text as
+  // local time asks the time zone each time, and every listing reads the
+  // day of every stored ticket: the result is kept per text for as long as
+  // the system time zone stays the same.
+  class LocalDates {
+   public:
+    // Drops what was read when the system time zone changed since.
+    void checkZone();
+    QDateTime day(const APIRecords::ResponseTicket& t);
+    QDateTime endDay(const APIRecords::ResponseTicket& t);
+    QDateTime startTime(const APIRecords::ResponseTicket& t);
+
+   private:
+    QHash<QString, QDateTime> read_;
+    QByteArray zone_;
+  };
+  // What SortByDate reads of a ticket, read once per listing.
+  struct SortKey {
+    SortKey(APIRecords::TicketPtr t, LocalDates& dates);
+    static qint64 wallClock(const QDateTime& t);
+    static int compare(const SortKey& a, const SortKey& b, int d);
+    const QDateTime& endDate() const;
+    qint64 endWallClock() const;
+    bool startKnown() const;
+
+    APIRecords::TicketPtr ticket;
+    LocalDates* dates;
+    QDateTime day;
+    qint64 dayKey = 0;
+    bool standard = true;
+    mutable QDateTime end;
+    mutable qint64 endKey = 0, startKey = 0;
+    mutable bool endRead = false, startRead = false, startOk = false;
+  };
+  static void sortTickets(std::vector<SortKey>& keys, int sortOrder, Wire::TicketList& out);
   PerformanceItem* CreatePerformanceItems(Wire::TicketList& list);
   PerformanceItem* CreatePerformanceItem(const APIRecords::TicketPtr& ticket);
   PerformanceItem* newOuterCell(const APIRecords::TicketPtr& ticket);
@@ -172,6 +211,7 @@ class ScreenTop : public MarouScreen {
 
   PerformanceListModel model_;
   CellContext ctx_;
+  LocalDates dates_;
   bool titleVisible_ = false;
   bool newsVisible_ = false;
   QVariantList news_;

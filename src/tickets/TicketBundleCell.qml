@@ -96,10 +96,11 @@ Rectangle {
             Accessible.ignored: true
         }
     }
-    MouseArea {
+    Item {
         anchors.fill: parent
         enabled: root.cell.selectable && !root.cell.disabled
-        onClicked: root.cell.Tap()
+        // A tap, not the end of a drag (a page drag or a scroll starting here).
+        TapHandler { onTapped: root.cell.Tap() }
         Accessible.role: Accessible.CheckBox
         Accessible.name: root.cell.accessibleName
         Accessible.checkable: true

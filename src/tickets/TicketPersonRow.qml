@@ -23,11 +23,10 @@ Column {
         id: seatCell
         cell: root.person.ticketItem
         width: root.width
-        MouseArea {
-            anchors.fill: parent
+        // A tap, not the end of a drag (a page drag or a scroll starting here).
+        TapHandler {
             enabled: root.person.ticketItem.selectable && !root.person.ticketItem.disabled
-            onClicked: root.person.ticketItem.Tap()
-            Accessible.ignored: true
+            onTapped: root.person.ticketItem.Tap()
         }
     }
     Loader {

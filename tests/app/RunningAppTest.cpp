@@ -12,33 +12,24 @@
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "devserver/DevServer.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "platform/AppLifecycle.h"
 #include "store/AppInfo.h"
 #include "support/FakePlatform.h"
 #include "support/ManualClock.h"
+#include "support/SampleServer.h"
 #include "tickets/ScreenTop.h"
 
 namespace {
 
-const QString kDemoTel = QString::fromLatin1(DevService::DemoTel);
+using sample::kDemoTel;
 
-class RunningApp : public testing::Test {
+class RunningApp : public sample::SampleServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-    API::RunSettings settings;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error))
-        << error.toStdString();
-    API::instance().configure(settings);
+    SampleServerTest::SetUp();
+    if (HasFatalFailure()) return;
 
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app/files")));
@@ -67,7 +58,7 @@ class RunningApp : public testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ScreenTop::ResetStaticVar();
     AppInfo::Unload();
-    server_->Stop();
+    SampleServerTest::TearDown();
   }
 
   // Runs the event loop (server answers) and the frames after them.
@@ -102,8 +93,6 @@ class RunningApp : public testing::Test {
 
   ManualClockScope clock_{QDateTime::currentDateTime()};
   FakePlatform platform_;
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<ScreenController> sc_;
   std::unique_ptr<QQmlApplicationEngine> engine_;
   QQuickWindow* window_ = nullptr;

@@ -22,7 +22,7 @@ QString Cut(const QString& text, const QList<int>& at) {
   return out + text.mid(from);
 }
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string Std(const QString& s) { return s.toStdString(); }
 
 struct Case {
   const char* text;
@@ -60,8 +60,8 @@ TEST(JaPhraseBreak, PackagedModelFindsThePhrasesOfRealTexts) {
   ASSERT_GT(model.featureCount(), 1000);
   for (const Case& c : kCases) {
     const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(S(Cut(text, model.Phrases(text))), c.phrases);
-    EXPECT_EQ(S(Cut(text, model.LineStarts(text))), c.lineStarts);
+    EXPECT_EQ(Std(Cut(text, model.Phrases(text))), c.phrases);
+    EXPECT_EQ(Std(Cut(text, model.LineStarts(text))), c.lineStarts);
   }
 }
 
@@ -85,7 +85,7 @@ TEST(JaPhraseBreak, KinsokuKeepsPunctuationBracketsAndSmallKanaWithTheirNeighbou
   };
   for (const auto& c : cases) {
     const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(S(Cut(text, model.LineStarts(text))), c.lineStarts) << c.text;
+    EXPECT_EQ(Std(Cut(text, model.LineStarts(text))), c.lineStarts) << c.text;
   }
 }
 
@@ -94,7 +94,7 @@ TEST(JaPhraseBreak, MarksJoinEveryOtherPairOfCjkCharactersAndLeaveLatinAlone) {
   const QString title = QStringLiteral("劇団テッセラ 第12回公演「青い鳥」");
   const QString marked = model.Mark(title);
   // "~" stands for the word joiner.
-  EXPECT_EQ(S(marked), S(QStringLiteral("劇~団~テ~ッ~セ~ラ 第~12~回~公~演「~青~い~鳥~」")
+  EXPECT_EQ(Std(marked), Std(QStringLiteral("劇~団~テ~ッ~セ~ラ 第~12~回~公~演「~青~い~鳥~」")
                              .replace(u'~', JaPhraseBreak::WordJoiner)));
   EXPECT_EQ(JaPhraseBreak::Plain(marked), title);
   EXPECT_EQ(model.Mark(marked), marked);  // marking again changes nothing
@@ -119,11 +119,11 @@ TEST(JaPhraseBreak, NoTextOfTheTextTableBreaksAgainstTheRules) {
   for (auto it = table.values.cbegin(); it != table.values.cend(); ++it) {
     const QString& text = it.value();
     for (int p : model.LineStarts(text)) {
-      EXPECT_FALSE(noStart.contains(text[p])) << S(it.key()) << ": " << S(Cut(text, {p}));
-      EXPECT_FALSE(noEnd.contains(text[p - 1])) << S(it.key()) << ": " << S(Cut(text, {p}));
+      EXPECT_FALSE(noStart.contains(text[p])) << Std(it.key()) << ": " << Std(Cut(text, {p}));
+      EXPECT_FALSE(noEnd.contains(text[p - 1])) << Std(it.key()) << ": " << Std(Cut(text, {p}));
       const QString rest = text.mid(p).section(QLatin1Char('\n'), 0, 0).trimmed();
       EXPECT_GT(QString(rest).remove(QRegularExpression(QStringLiteral("[、。」』）]"))).size(), 1)
-          << S(it.key()) << ": " << S(Cut(text, {p}));
+          << Std(it.key()) << ": " << Std(Cut(text, {p}));
     }
   }
 }

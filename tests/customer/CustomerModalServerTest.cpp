@@ -20,26 +20,19 @@
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "store/Hash.h"
+#include "support/SampleServer.h"
 #include "support/SceneHarness.h"
 
 namespace {
 
-const QString kTel = QString::fromLatin1(DevService::DemoTel);
+const QString kTel = sample::kDemoTel;
 using Step = ModalCustomerDat::Step;
 
-class CustomerModalServer : public testing::Test {
+class CustomerModalServer : public sample::SampleServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-    API::RunSettings settings;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error));
-    API::instance().configure(settings);
+    SampleServerTest::SetUp();
+    if (HasFatalFailure()) return;
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app")));
     AppInfo& info = AppInfo::instance();
@@ -57,7 +50,7 @@ class CustomerModalServer : public testing::Test {
   void TearDown() override {
     harness_.reset();
     AppInfo::Unload();
-    server_->Stop();
+    SampleServerTest::TearDown();
   }
   PopupStack& popups() { return *harness_->sc().popupStack; }
   // Runs the network until `done`, then lets the slides and the overlay settle.
@@ -90,8 +83,6 @@ class CustomerModalServer : public testing::Test {
     if (popups().currentShortMessageScreen()) popups().HideShortMessageScreen();
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<SceneHarness> harness_;
 };
 

@@ -11,38 +11,24 @@
 #include "net/NetTestSupport.h"
 #include "notices/ScreenReport.h"
 #include "support/QtWarnings.h"
+#include "support/SampleServer.h"
 #include "support/ShellHarness.h"
 
 namespace {
 
-class ErrorReport : public testing::Test {
+class ErrorReport : public sample::SampleServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    options.console = [](const QString&) {};
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-  }
+  ErrorReport() : SampleServerTest(/*quiet=*/true, /*pointApi=*/false) {}
   void TearDown() override {
     shell_.reset();
-    if (server_) server_->Stop();
+    SampleServerTest::TearDown();
   }
 
   void StartApp(bool permission, const QString& network = QStringLiteral("local")) {
-    ShellHarness::Options o;
+    ShellHarness::Options o =
+        sample::SignedInAt(*server_, [permission](AppInfo& info) { info.PermissionErrLog = permission; });
     o.withWindow = true;
-    o.server = server_->BaseUrl();
-    o.caCert = server_->Certs().caCert;
     o.profile.network = network;
-    const QString session = server_->Service().IssueSession(QString::fromLatin1(DevService::DemoTel));
-    o.prepare = [session, permission](AppInfo& info) {
-      info.Set(QString::fromLatin1(DevService::DemoTel), session, QStringLiteral("aid-demo"));
-      info.PermissionErrLog = permission;
-    };
     shell_ = std::make_unique<ShellHarness>(o);
     server_->ClearRequests();
   }
@@ -70,8 +56,6 @@ class ErrorReport : public testing::Test {
   }
   void Error(const QString& text) { log().LogCallback(text, QStringLiteral("at Test.Frame()"), LogCatch::LogType::Error); }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<ShellHarness> shell_;
 };
 

@@ -20,7 +20,7 @@ class AddressBookTest : public testing::Test {
   FakeNativePlugin plugin_;
 };
 
-const char* kContacts = R"([
+const char* kAddressBook = R"([
   {"displayName": "山田 花子", "givenName": "花子", "middleName": "", "familyName": "山田", "phoneNum": "+81 90-1234-5678"},
   {"displayName": "事務所", "givenName": "", "middleName": "", "familyName": "", "phoneNum": "03-1234-5678"},
   {"displayName": "佐藤 健", "givenName": "健", "familyName": "佐藤", "phoneNum": " 080 1111 2222 "},
@@ -31,7 +31,7 @@ const char* kContacts = R"([
 
 TEST_F(AddressBookTest, ContactsWithAMobileNumberBecomeEntriesInDomesticDigits) {
   FakePlatform android(platformOf("android"));
-  plugin_.contactsJson = QString::fromUtf8(kContacts);
+  plugin_.contactsJson = QString::fromUtf8(kAddressBook);
   ASSERT_EQ(AddressBook::ReadContactList(), AddressBook::ReadResult::Ready);
   EXPECT_TRUE(AddressBook::IsReady());
   const QStringList entries = AddressBook::GetFellowList();
@@ -46,7 +46,7 @@ TEST_F(AddressBookTest, ContactsWithAMobileNumberBecomeEntriesInDomesticDigits) 
 
 TEST_F(AddressBookTest, OnIosTheFullNameIsFamilyMiddleAndGivenName) {
   FakePlatform ios(platformOf("ios"));
-  plugin_.contactsJson = QString::fromUtf8(kContacts);
+  plugin_.contactsJson = QString::fromUtf8(kAddressBook);
   ASSERT_EQ(AddressBook::ReadContactList(), AddressBook::ReadResult::Ready);
   const QStringList entries = AddressBook::GetFellowList();
   EXPECT_TRUE(entries.contains(QStringLiteral("AokiJKen様\n07033334444")));

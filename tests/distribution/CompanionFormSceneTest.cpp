@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include "app/AppWiring.h"
@@ -225,6 +227,50 @@ TEST_F(CompanionForm, ClosingTheContactsPickerLeavesTheFormEmptyAndTheButtonUsab
   form->ShowPhoneListSelector();
   harness_->Step(100);
   EXPECT_NE(topPopup<DrumrollSearchScreen>(), nullptr) << "a second tap opens the picker again";
+}
+
+// Every row drawn under the item (the popups' items are not QObject
+// children of the window, so the visual tree is walked).
+void collectRows(QQuickItem* item, QList<QQuickItem*>& rows) {
+  if (!item) return;
+  if (item->objectName() == QLatin1String("DrumrollRow") && item->isVisible()) rows << item;
+  for (QQuickItem* child : item->childItems()) collectRows(child, rows);
+}
+
+TEST_F(CompanionForm, PickerRowsAreAFingersHeightOnASmallPhoneAndKeepTheirSizeOnAStandardOne) {
+  start(DeviceProfile{});
+  TicketDistribute* form = openForm();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    QSize window;
+    double rowPixels;  // as drawn at 93 units, or at least a finger's 44 px
+  } cases[] = {{{390, 844}, 93.0 * 390 / 750}, {{320, 568}, 44}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    harness_->window()->resize(c.window);
+    harness_->Step(100);
+    form->ShowPhoneListSelector();
+    harness_->Step(600);
+    auto* picker = topPopup<DrumrollSearchScreen>();
+    ASSERT_NE(picker, nullptr);
+    QList<QQuickItem*> rows;
+    collectRows(harness_->window()->contentItem(), rows);
+    ASSERT_EQ(rows.size(), 2);
+    for (QQuickItem* row : rows) {
+      const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+      if (c.window.width() == 390) {
+        EXPECT_NEAR(box.height(), c.rowPixels, 0.01);
+      } else {
+        EXPECT_GE(box.height(), c.rowPixels);
+      }
+      EXPECT_GE(box.width(), 44);
+    }
+    // The second row's box starts one row below the first: the snapping
+    // counts in the row height drawn.
+    EXPECT_NEAR(rows[1]->y() - rows[0]->y(), picker->scroll()->cellHeight(), 0.01);
+    picker->CloseTapped();
+    harness_->Step(100);
+  }
 }
 
 TEST_F(CompanionForm, UnreadableContactsShowAMessageAndTheNextTapReadsAgain) {

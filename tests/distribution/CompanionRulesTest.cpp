@@ -90,7 +90,7 @@ TEST(CompanionRules, APickerEntryReadsBackAsNameAndNumber) {
   struct Case {
     QString entry, name, tel;
   } cases[] = {
-      {PickerEntry(QStringLiteral("山田 花子"), QStringLiteral("08011112222")), QStringLiteral("山田 花子"),
+      {CompanionRules::PickerEntry(QStringLiteral("山田 花子"), QStringLiteral("08011112222")), QStringLiteral("山田 花子"),
        QStringLiteral("08011112222")},
       {QStringLiteral("佐藤様"), QStringLiteral("佐藤"), {}},
       {QStringLiteral("\n\n様\n09000000000"), {}, QStringLiteral("09000000000")},
@@ -106,10 +106,10 @@ TEST(CompanionRules, APickerEntryReadsBackAsNameAndNumber) {
 }
 
 TEST(CompanionRules, SearchWordsNarrowTheListWhateverSpaceSeparatesThem) {
-  const QStringList list{PickerEntry(QStringLiteral("山田 花子"), QStringLiteral("08011112222")),
-                         PickerEntry(QStringLiteral("山田 太郎"), QStringLiteral("09033334444")),
-                         PickerEntry(QStringLiteral("佐藤 健"), QStringLiteral("09055556666")),
-                         PickerEntry(QStringLiteral("Yamada Ken"), QStringLiteral("07077778888"))};
+  const QStringList list{CompanionRules::PickerEntry(QStringLiteral("山田 花子"), QStringLiteral("08011112222")),
+                         CompanionRules::PickerEntry(QStringLiteral("山田 太郎"), QStringLiteral("09033334444")),
+                         CompanionRules::PickerEntry(QStringLiteral("佐藤 健"), QStringLiteral("09055556666")),
+                         CompanionRules::PickerEntry(QStringLiteral("Yamada Ken"), QStringLiteral("07077778888"))};
   struct Case {
     QString text;
     QList<int> kept;

@@ -110,6 +110,48 @@ TEST(SelectorScrollRect, ATouchThatHardlyMovesPicksTheRowUnderIt) {
   EXPECT_DOUBLE_EQ(list.contentY(), 3 * H);
 }
 
+TEST(SelectorScrollRect, RowsGrowToAFingersHeightOnANarrowScreenAndSnapInThatHeight) {
+  struct Case {
+    double pixelsPerUnit;
+    double row;
+  } cases[] = {
+      {1.0, H},               // no window: the layout's own size
+      {390.0 / 750, H},       // 48 px: as drawn
+      {360.0 / 750, H},       // 44.6 px
+      {320.0 / 750, 104},     // 93 units would be 40 px
+      {0, H},                 // an unknown scale changes nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    ManualClockScope clock;
+    SelectorScrollRect list;
+    list.SetScreenScale(c.pixelsPerUnit);
+    list.Reset(5);
+    EXPECT_DOUBLE_EQ(list.cellHeight(), c.row);
+    if (c.pixelsPerUnit > 0 && c.row > H) {
+      EXPECT_GE(c.row * c.pixelsPerUnit, SelectorScrollRect::MinRowPixels);
+    }
+    // Preselection, a drag to one and a half rows (even: row 2), and the
+    // tap on the fourth row all count in the row height in force.
+    list.SetDefaultSelect(1);
+    EXPECT_DOUBLE_EQ(list.contentY(), c.row - 88);
+    clock->advance(400);
+    list.BeginDrag(500);
+    list.DragTo(500 - c.row * 0.5);
+    clock->advance(500);
+    list.EndDrag();
+    clock->advance(400);
+    EXPECT_EQ(list.currentSerectedNum(), 2);
+    EXPECT_DOUBLE_EQ(list.contentY(), 2 * c.row);
+    list.setProperty("topPadding", 2 * c.row);
+    list.BeginDrag(2 * c.row + c.row + 10);  // the finger on the row below the middle
+    list.EndDrag();
+    clock->advance(300);
+    EXPECT_EQ(list.currentSerectedNum(), 3);
+    EXPECT_DOUBLE_EQ(list.contentY(), 3 * c.row);
+  }
+}
+
 class DrumrollTest : public testing::Test {
  protected:
   void SetUp() override { PopupStack::Install(sc_); }

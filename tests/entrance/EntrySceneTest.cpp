@@ -31,7 +31,9 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
+#include "tickets/TicketSceneFixture.h"
 #include "tickets/ScreenTop.h"
+#include "tickets/TicketItem.h"
 #include "tickets/TicketScenes.h"
 #include "ui/Buttons.h"
 
@@ -40,50 +42,17 @@ using namespace zbar;
 
 namespace {
 
-class EntryScene : public testing::Test {
+class EntryScene : public TicketScene {
  protected:
   void SetUp() override {
-    AddTicketScenes();
-    AddEntranceScenes();
-    AppInfo::Unload();
-    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
-    auto& info = AppInfo::instance();
-    info.LoginTel = kMe;
-    info.SessionId = QStringLiteral("s");
-    info.IsDisplayedEntrylHint = true;
     ticket_ = Reservation();
     ticket_->performance_id = 101;
     ticket_->performance_detail_id = 7;
     ticket_->invitation = {Companion(QStringLiteral("R0001-1"))};
-    info.AvailableTickets = {ticket_};
-    ScreenTop::ResetStaticVar();
-    ScreenTop::AppAtStart = false;
-    SceneHarness::Options options;
-    options.withWindow = true;
-    options.recordingScreens = false;
-    options.sessionId = QStringLiteral("s");
-    harness_ = std::make_unique<SceneHarness>(options);
-    harness_->clock().setNow(QDateTime(kToday, QTime(10, 0)));
-    AppWiring::Wire(harness_->sc(), DeviceProfile{});
-    harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
-    harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
-    harness_->sc().ops.DownloadCurrentCompletionImage = [this] { ++downloads_; };
-    ASSERT_NE(harness_->window(), nullptr);
-    harness_->Start();
-    harness_->Step(100);
+    StartScenes([](AppInfo& info) { info.IsDisplayedEntrylHint = true; },
+                [this](ScreenController& sc) { sc.ops.DownloadCurrentCompletionImage = [this] { ++downloads_; }; });
   }
-  void TearDown() override {
-    harness_.reset();
-    ScreenTop::ResetStaticVar();
-    AppInfo::Unload();
-  }
-  ScreenEntry* open() {
-    AppInfo::instance().CurrentTicket = ticket_;
-    harness_->sc().ChangeScene(MarouScene::Entry, false, true, true);
-    harness_->Transition();
-    harness_->Step(100);
-    return qobject_cast<ScreenEntry*>(harness_->sc().SceneCurrentRT()->screen());
-  }
+  ScreenEntry* open() { return OpenScene<ScreenEntry>(MarouScene::Entry); }
   QQuickItem* item(ScreenEntry* e, const char* name) const {
     return e->findChild<QQuickItem*>(QString::fromLatin1(name));
   }
@@ -106,14 +75,6 @@ class EntryScene : public testing::Test {
     frame(QTest::touchEvent(harness_->window(), touch_).press(0, p.toPoint()));
     frame(QTest::touchEvent(harness_->window(), touch_).release(0, p.toPoint()));
   }
-  void serverClock(int offsetMin) {
-    harness_->sc().serverClock->SetServerTime(
-        PinoExtensions::ToServerPattern(harness_->clock().now().addSecs(qint64(offsetMin) * 60)));
-  }
-
-  QTemporaryDir dir_;
-  APIRecords::TicketPtr ticket_;
-  std::unique_ptr<SceneHarness> harness_;
   // One touch screen for the whole run (Qt keeps every device registered).
   static inline QPointingDevice* const touch_ = QTest::createTouchDevice();
   int downloads_ = 0;
@@ -226,6 +187,68 @@ TEST_F(EntryScene, TwoFingersOnTheTicketZoomItOneFingerPansAndADoubleTapBringsIt
   harness_->Step(1000);
   EXPECT_DOUBLE_EQ(pivot->scale(), 1.0);
   EXPECT_DOUBLE_EQ(zoom->currentScale(), zoom->defaultScale());
+}
+
+// One finger dragged sideways over the ticket pulls the detail scene in from
+// the right (the buyer's and a companion's way to the distribution buttons
+// when the top cell opens the ticket), or the top scene from the left; a
+// short or a mostly vertical drag leaves the ticket where it was. A drag that
+// starts on a row does not tap it.
+TEST_F(EntryScene, OneFingerDraggedSidewaysOverTheTicketChangesToTheNeighbouringScene) {
+  struct Case {
+    const char* what;
+    double fromX;  // fraction of the window's width, on the first row
+    QPointF move;  // fractions of the window's width
+    MarouScene after;
+  };
+  const Case cases[] = {
+      {"long drag left", 0.9, {-0.8, 0}, MarouScene::Detail},
+      {"short drag left", 0.9, {-0.2, 0}, MarouScene::Entry},
+      {"mostly vertical", 0.5, {-0.1, 0.3}, MarouScene::Entry},
+      {"long drag right", 0.1, {0.8, 0}, MarouScene::Top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenEntry* e = open();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
+    ASSERT_NE(harness_->sc().SceneNextRT(), nullptr);
+    ASSERT_FALSE(e->people()->Tickets().isEmpty());
+    TicketItem* first = e->people()->Tickets().first()->ticketItem;
+    const bool selectedBefore = first->Selected;
+    QQuickItem* rows = item(e, "EntryRows");
+    ASSERT_NE(rows, nullptr);
+    const double width = harness_->window()->width();
+    const QPointF from(c.fromX * width, rows->mapToScene(QPointF(0, 16 + 40)).y());
+    const QPointF move = c.move * width;
+    frame(QTest::touchEvent(harness_->window(), touch_).press(0, from.toPoint()));
+    for (int i = 1; i <= 8; ++i)
+      frame(QTest::touchEvent(harness_->window(), touch_).move(0, (from + move * (i / 8.0)).toPoint()));
+    if (c.after == MarouScene::Detail) {
+      // The detail panel follows the finger in.
+      EXPECT_TRUE(harness_->sc().SceneNextRT()->visible());
+      EXPECT_LT(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
+    }
+    frame(QTest::touchEvent(harness_->window(), touch_).release(0, (from + move).toPoint()));
+    harness_->Release();
+    harness_->Step(100);
+    EXPECT_FALSE(ScreenController::SceneChanging);
+    EXPECT_EQ(harness_->sc().CurrentScene(), c.after);
+    EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
+    if (c.after == MarouScene::Entry) {
+      EXPECT_EQ(first->Selected, selectedBefore) << "the drag is no tap";
+    }
+    if (c.after == MarouScene::Detail) {
+      // Back from the detail scene returns to the ticket.
+      ASSERT_GE(ScreenController::HistoryStack.size(), 2);
+      EXPECT_EQ(ScreenController::HistoryStack[1], MarouScene::Entry);
+    }
+    if (harness_->sc().CurrentScene() != MarouScene::Top) {
+      harness_->sc().ChangeSceneByMenu(MarouScene::Top);
+      harness_->Transition();
+      harness_->Step(100);
+    }
+  }
 }
 
 TEST_F(EntryScene, TwoFingersOnTheSwipeAreaDoNotZoomAndPinchingInEasesBack) {

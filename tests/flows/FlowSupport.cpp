@@ -177,10 +177,15 @@ QStringList CheckDumps(const FlowHeader& header, const QString& workDir) {
 
 namespace {
 
-// A field of a state element by a dotted path, as text ("1", "true", "abc").
+// A field of a state element by a dotted path, as text ("1", "true", "abc");
+// a number in the path picks an element of an array ("invitation.0.status").
 QString fieldText(const QJsonObject& element, const QString& path) {
   QJsonValue v = element;
-  for (const QString& key : path.split(QLatin1Char('.'))) v = v.toObject().value(key);
+  for (const QString& key : path.split(QLatin1Char('.'))) {
+    bool isIndex = false;
+    const int index = key.toInt(&isIndex);
+    v = isIndex && v.isArray() ? v.toArray().at(index) : v.toObject().value(key);
+  }
   if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
   if (v.isDouble()) return QString::number(v.toDouble());
   return v.toString();

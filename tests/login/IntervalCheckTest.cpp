@@ -10,38 +10,23 @@
 #include "core/ScreenError.h"
 #include "login/IntervalCheck.h"
 #include "net/NetTestSupport.h"
+#include "support/SampleServer.h"
 #include "support/ShellHarness.h"
 
 namespace {
 
-class SessionCheck : public testing::Test {
+class SessionCheck : public sample::SampleServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    options.console = [](const QString&) {};
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-  }
+  SessionCheck() : SampleServerTest(/*quiet=*/true, /*pointApi=*/false) {}
   void TearDown() override {
     shell_.reset();
-    if (server_) server_->Stop();
+    SampleServerTest::TearDown();
   }
 
   // The app started on Top with the demo holder signed in.
   void StartApp(std::function<void(AppInfo&)> prepare = {}) {
-    ShellHarness::Options o;
+    ShellHarness::Options o = sample::SignedInAt(*server_, prepare);
     o.withWindow = false;
-    o.server = server_->BaseUrl();
-    o.caCert = server_->Certs().caCert;
-    const QString session = server_->Service().IssueSession(QString::fromLatin1(DevService::DemoTel));
-    o.prepare = [session, prepare](AppInfo& info) {
-      info.Set(QString::fromLatin1(DevService::DemoTel), session, QStringLiteral("aid-demo"));
-      if (prepare) prepare(info);
-    };
     shell_ = std::make_unique<ShellHarness>(o);
     server_->ClearRequests();
   }
@@ -72,8 +57,6 @@ class SessionCheck : public testing::Test {
     return n;
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<ShellHarness> shell_;
 };
 

@@ -22,6 +22,7 @@
 #include "login/ScreenLoginBase.h"
 #include "net/API.h"
 #include "store/AppInfo.h"
+#include "support/SampleServer.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
 #include "entrance/EntranceScenes.h"
@@ -29,22 +30,14 @@
 
 namespace loginfx {
 
-inline const QString kDemoTel = QString::fromLatin1(DevService::DemoTel);
+using sample::kDemoTel;
 
-class LoginScene : public testing::Test {
+class LoginScene : public sample::SampleServerTest {
  protected:
+  LoginScene() : SampleServerTest(/*quiet=*/true) {}
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    options.console = [](const QString&) {};
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-    API::RunSettings settings;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error));
-    API::instance().configure(settings);
+    SampleServerTest::SetUp();
+    if (HasFatalFailure()) return;
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app/files")));
     ScreenLoginBase::SMSErrorCode = QStringLiteral("");
@@ -56,7 +49,7 @@ class LoginScene : public testing::Test {
   void TearDown() override {
     h_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (server_) server_->Stop();
+    SampleServerTest::TearDown();
     AppInfo::Unload();
     ScreenTop::IsPrevLogin = false;
   }
@@ -141,8 +134,6 @@ class LoginScene : public testing::Test {
     ASSERT_TRUE(server_->SetFault(action, kind, &error)) << error.toStdString();
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<SceneHarness> h_;
 };
 

@@ -37,6 +37,13 @@ bool RunUntil(Pred done, int boundMs = 20000) {
   return true;
 }
 
+// The reservation numbers of a ticket list, in its order.
+inline QStringList ReservationNos(const Wire::TicketList& list) {
+  QStringList out;
+  for (const auto& t : list) out << t->reservation_no;
+  return out;
+}
+
 // Lets already-arrived events run (a callback that must NOT come has had its chance).
 inline void Drain(int rounds = 20) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -297,7 +297,7 @@ TEST(TicketDerived, InvitationValidAdmissionStatus) {
 
 namespace {
 
-const QString kHolder = QStringLiteral("09011112222");
+const QString kRecordsHolder = QStringLiteral("09011112222");
 
 API::InvitationPtr Companion(const char* tel, qint32 status, qint32 bundleStatus = 0) {
   auto inv = std::make_shared<API::ResponseInvitation>();
@@ -380,7 +380,7 @@ TEST(TicketDerived, DistributionTypeFollowsTheApplicantsCompanionSeats) {
     t.user_info_flag = c.userInfoFlag;
     t.bundle = c.bundle;
     t.invitation = c.invitations;
-    EXPECT_EQ(t.GetDistributionType(kHolder), c.expected) << c.name;
+    EXPECT_EQ(t.GetDistributionType(kRecordsHolder), c.expected) << c.name;
   }
 }
 
@@ -389,7 +389,7 @@ TEST(TicketDerived, DistributionTypeIsWrittenToTheDebugLog) {
   auto connection = QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::written,
                                      [&](const QString& line) { lines << line; });
   API::ResponseTicket t;
-  t.GetDistributionType(kHolder);
+  t.GetDistributionType(kRecordsHolder);
   QObject::disconnect(connection);
   EXPECT_TRUE(lines.contains("-- DistributionType: Invi_One")) << lines.join('|').toStdString();
 }

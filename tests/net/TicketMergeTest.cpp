@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/API.h"
+#include "net/NetTestSupport.h"
 #include "net/TicketMerge.h"
 #include "support/ManualClock.h"
 
@@ -33,11 +34,7 @@ API::ResalePeriods Resale(const char* id, bool start = false, bool announce = fa
   return r;
 }
 
-QStringList ReservationNos(const Wire::TicketList& list) {
-  QStringList out;
-  for (const auto& t : list) out << t->reservation_no;
-  return out;
-}
+using nettest::ReservationNos;
 
 }  // namespace
 

@@ -5,12 +5,13 @@
 #include <QFile>
 
 #include "net/API.h"
+#include "net/NetTestSupport.h"
 #include "net/TicketMerge.h"
 #include "store/AppInfo.h"
 
 namespace {
 
-const QString kHolder = QStringLiteral("09012345678");
+const QString kRefreshHolder = QStringLiteral("09012345678");
 
 QByteArray FixtureBytes(const char* name) {
   QFile file(QStringLiteral(TESSERA_FIXTURES_DIR "/net/") + QLatin1String(name));
@@ -34,15 +35,11 @@ API::Response Parsed(const char* json) {
   return answer;
 }
 
-QStringList ReservationNos(const Wire::TicketList& list) {
-  QStringList out;
-  for (const auto& t : list) out << t->reservation_no;
-  return out;
-}
+using nettest::ReservationNos;
 
 class TicketRefresh : public ::testing::Test {
  protected:
-  void SetUp() override { info.LoginTel = kHolder; }
+  void SetUp() override { info.LoginTel = kRefreshHolder; }
 
   void MergeUnused(API::Response answer) {
     ASSERT_TRUE(TicketMerge::MergeAvailableTicketAnswer(info, answer, &verdict));

@@ -12,10 +12,11 @@
 #include "notices/AccidentController.h"
 #include "store/AppInfo.h"
 #include "support/ManualClock.h"
+#include "support/SampleData.h"
 
 namespace {
 
-const QString kPasscode = QStringLiteral("4649");
+using sample::kPasscode;
 const QDate kToday(2026, 12, 23);
 
 QString dayText(int offset) {

@@ -1,135 +1,45 @@
-// A small HTTPS peer that answers the way the ticketing server's operations
-// are described, and records what reaches it. A popup confirmed while the
+// A small HTTPS peer (support/RawPeer.h) that answers the way the ticketing
+// server does, and records what reaches it. A popup confirmed while the
 // server is out of reach, or while a captive page answers in its place, waits
 // in the offline queue; the next refresh sends it once, with the session id
 // stored at confirmation time, before it asks for the ticket list.
 #include <gtest/gtest.h>
 
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTemporaryDir>
-
-#include <memory>
-
-#include "devserver/DevCerts.h"
 #include "net/NetTestSupport.h"
 #include "notices/ScreenPopupPerformance.h"
+#include "support/RawPeer.h"
+#include "support/SampleData.h"
 #include "support/ShellHarness.h"
 
 namespace {
 
-struct PeerRequest {
-  QByteArray path;
-  QList<std::pair<QString, QString>> form;
-  QString field(const char* name) const {
-    for (const auto& f : form)
-      if (f.first == QLatin1String(name)) return f.second;
-    return {};
-  }
-};
+using rawpeer::RawAnswer;
+using rawpeer::RawRequest;
+using sample::at;
 
-class Peer : public QObject {
- public:
-  enum class Mode { Answer, CaptivePage, Unavailable };
-  explicit Peer(const DevCertPaths& certs) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QFile certFile(certs.serverCert), keyFile(certs.serverKey);
-    certFile.open(QIODevice::ReadOnly);
-    keyFile.open(QIODevice::ReadOnly);
-    config.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
-    config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem));
-    config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server_.setSslConfiguration(config);
-    connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
-      while (auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection())) serve(socket);
-    });
-    server_.listen(QHostAddress::LocalHost, 0);
-  }
-  QString url() const { return QStringLiteral("https://127.0.0.1:%1").arg(server_.serverPort()); }
-  // The paths asked for, without the version check.
-  QStringList paths() const {
-    QStringList out;
-    for (const auto& r : requests)
-      if (r.path != "/api/version/") out << QString::fromLatin1(r.path);
-    return out;
-  }
-  Mode mode = Mode::Answer;
-  std::vector<PeerRequest> requests;
+enum class Offline { CaptivePage, Unavailable };
 
- private:
-  static QList<std::pair<QString, QString>> decode(const QByteArray& body) {
-    QList<std::pair<QString, QString>> fields;
-    for (const QByteArray& pair : body.split('&')) {
-      const qsizetype eq = pair.indexOf('=');
-      auto part = [](QByteArray p) {
-        p.replace('+', ' ');
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(p));
-      };
-      fields.append({part(pair.left(eq)), part(pair.mid(eq + 1))});
-    }
-    return fields;
-  }
-  void serve(QSslSocket* socket) {
-    auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
-      buffer->append(socket->readAll());
-      const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-      if (headerEnd < 0) return;
-      const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
-      qsizetype length = 0;
-      for (const QByteArray& line : lines.mid(1))
-        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-      if (buffer->size() < headerEnd + 4 + length) return;
-      PeerRequest r{lines.value(0).trimmed().split(' ').value(1), decode(buffer->mid(headerEnd + 4, length))};
-      requests.push_back(r);
-      QByteArray status = "200 OK", type = "application/json", answer;
-      if (r.path == "/api/version/") {
-        answer = R"({"status":true,"status_cd":200,"data":{"current_datetime":"2026-12-23 10:00:00",)"
-                 R"("version":{"status":0}},"error":[]})";
-      } else if (mode == Mode::CaptivePage) {
-        type = "text/html";
-        answer = "<html><body>Please sign in to the hotel Wi-Fi</body></html>";
-      } else if (mode == Mode::Unavailable) {
-        status = "503 Service Unavailable";
-        answer = "busy";
-      } else if (r.path == "/api/ticket/list/unused/") {
-        answer = R"({"status":true,"status_cd":200,"data":{"ticket":[]},"error":[]})";
-      } else {
-        answer = R"({"status":true,"status_cd":200,"data":{},"error":[]})";
-      }
-      socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                    "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(answer.size()) + "\r\n\r\n" +
-                    answer);
-      socket->disconnectFromHost();
-    });
-  }
-  QSslServer server_;
-};
-
-QString at(const QDateTime& t) {
-  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+// The peer's answers while the server is out of reach, and once it is back.
+RawAnswer offlineAnswer(Offline how) {
+  if (how == Offline::CaptivePage)
+    return {"200 OK", "text/html", "<html><body>Please sign in to the hotel Wi-Fi</body></html>"};
+  return {"503 Service Unavailable", "application/json", "busy"};
 }
-
-struct Certs {
-  Certs() {
-    QString error;
-    ok = dir.isValid() && DevCerts::Ensure(dir.path(), &paths, &error);
-  }
-  QTemporaryDir dir;
-  DevCertPaths paths;
-  bool ok = false;
-};
+RawAnswer onlineAnswer(const RawRequest& r) {
+  RawAnswer a;
+  if (r.path == "/api/ticket/list/unused/")
+    a.body = R"({"status":true,"status_cd":200,"data":{"ticket":[]},"error":[]})";
+  return a;
+}
 
 }  // namespace
 
 TEST(ConfirmQueuePeer, QueuedConfirmationGoesOutOnceWithItsSessionBeforeTheNextList) {
-  for (const Peer::Mode offline : {Peer::Mode::CaptivePage, Peer::Mode::Unavailable}) {
-    SCOPED_TRACE(offline == Peer::Mode::CaptivePage ? "captive page" : "server unavailable");
-    Certs certs;
+  for (const Offline offline : {Offline::CaptivePage, Offline::Unavailable}) {
+    SCOPED_TRACE(offline == Offline::CaptivePage ? "captive page" : "server unavailable");
+    rawpeer::PeerCerts certs;
     ASSERT_TRUE(certs.ok);
-    Peer peer(certs.paths);
+    rawpeer::RawPeer peer(certs.paths);
     ShellHarness::Options o;
     o.withWindow = false;
     o.server = peer.url();
@@ -149,10 +59,10 @@ TEST(ConfirmQueuePeer, QueuedConfirmationGoesOutOnceWithItsSessionBeforeTheNextL
       info.AvailableTickets = {t};
     };
     ShellHarness s(o);
-    peer.mode = offline;
+    peer.answer = [offline](const RawRequest&) { return offlineAnswer(offline); };
     const auto ticket = AppInfo::instance().AvailableTickets.first();
-    ASSERT_TRUE(s.sc().ops.ShowPerformancePopupScreen(ticket, PinoEnums::PerformancePopupTiming::Startup, {}, {},
-                                                      PinoEnums::PopupHierarchy::Default, false));
+    ASSERT_TRUE(s.sc().ops.ShowPerformancePopupScreen(ticket, PinoEnums::PerformancePopupTiming::Startup, {},
+                                                      {}, PinoEnums::PopupHierarchy::Default, false));
     auto* window = qobject_cast<ScreenPopupPerformance*>(s.popups().VisiblePopup());
     ASSERT_NE(window, nullptr);
     window->PrimaryTapped();
@@ -163,7 +73,7 @@ TEST(ConfirmQueuePeer, QueuedConfirmationGoesOutOnceWithItsSessionBeforeTheNextL
     // The holder's session changes before the upload; the confirmation keeps its own.
     AppInfo::instance().SessionId = QStringLiteral("sid-later");
     peer.requests.clear();
-    peer.mode = Peer::Mode::Answer;
+    peer.answer = onlineAnswer;
 
     int status = -1;
     s.sc().UpdateData(false, [&status](int st) { status = st; });
@@ -177,9 +87,9 @@ TEST(ConfirmQueuePeer, QueuedConfirmationGoesOutOnceWithItsSessionBeforeTheNextL
         << sent.toStdString();
     for (const auto& r : peer.requests) {
       if (r.path != "/api/ticket/confirmedPopup/") continue;
-      EXPECT_EQ(r.field("session_id"), QStringLiteral("sid-test"));
-      EXPECT_EQ(r.field("reservation_no"), QStringLiteral("R77"));
-      EXPECT_EQ(r.field("popup_id"), QStringLiteral("P-9"));
+      EXPECT_EQ(rawpeer::FormField(r.body, "session_id"), QStringLiteral("sid-test"));
+      EXPECT_EQ(rawpeer::FormField(r.body, "reservation_no"), QStringLiteral("R77"));
+      EXPECT_EQ(rawpeer::FormField(r.body, "popup_id"), QStringLiteral("P-9"));
     }
     EXPECT_TRUE(queue.isEmpty());
 

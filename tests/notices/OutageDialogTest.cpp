@@ -11,13 +11,14 @@
 #include "core/ScreenDebugLog.h"
 #include "notices/AccidentController.h"
 #include "notices/ScreenAccident.h"
+#include "support/SampleData.h"
 #include "support/ShellHarness.h"
 #include "ui/HamburgerMenu.h"
 #include "ui/SafeAreaEnvironment.h"
 
 namespace {
 
-const QString kPasscode = QStringLiteral("4649");
+using sample::kPasscode;
 
 // Every log line of the test: Qt's messages and the on-screen debug log.
 QStringList* gLines = nullptr;

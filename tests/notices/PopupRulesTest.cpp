@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "notices/PerformancePopupRules.h"
+#include "support/SampleData.h"
 
 namespace {
 
@@ -10,14 +11,12 @@ namespace R = PerformancePopupRules;
 using Kind = PinoEnums::PerformancePopup;
 using Timing = PinoEnums::PerformancePopupTiming;
 
-const QString kMe = QStringLiteral("09012345678");
+using sample::kMe;
 const QString kOther = QStringLiteral("08011112222");
 // Wednesday 2026-12-23 10:00.
 const QDateTime kNow(QDate(2026, 12, 23), QTime(10, 0));
 
-QString at(const QDateTime& t) {
-  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+using sample::at;
 
 enum class Window { Open, NotYet, Over, NoStart, NoEnd };
 enum class Last { Never, Yesterday2359, Today0000 };

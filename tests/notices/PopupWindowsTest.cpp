@@ -11,16 +11,15 @@
 #include "notices/PerformancePopups.h"
 #include "notices/ScreenNews.h"
 #include "notices/ScreenPopupPerformance.h"
+#include "support/SampleData.h"
 #include "support/ShellHarness.h"
 
 namespace {
 
 using Timing = PinoEnums::PerformancePopupTiming;
-const QString kMe = QStringLiteral("09012345678");
+using sample::kMe;
 
-QString at(const QDateTime& t) {
-  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+using sample::at;
 
 Wire::ResponsePopup popup(const char* id, int timing, int count, const char* text = "本文") {
   const QDateTime now = PinoDateTime::Now();
@@ -37,7 +36,7 @@ Wire::ResponsePopup popup(const char* id, int timing, int count, const char* tex
   return p;
 }
 
-Wire::TicketPtr ticketWith(QList<Wire::ResponsePopup> popups) {
+Wire::TicketPtr ticketShowing(QList<Wire::ResponsePopup> popups) {
   auto t = std::make_shared<Wire::ResponseTicket>();
   t->reservation_no = QStringLiteral("R1");
   t->performance_name = QStringLiteral("テッセラ ライブ");
@@ -56,7 +55,7 @@ class PopupWindows : public ::testing::Test {
  protected:
   // The ticket is stored, as a refresh leaves it.
   Wire::TicketPtr store(QList<Wire::ResponsePopup> popups) {
-    auto t = ticketWith(std::move(popups));
+    auto t = ticketShowing(std::move(popups));
     AppInfo::instance().AvailableTickets = {t};
     return t;
   }

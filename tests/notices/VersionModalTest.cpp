@@ -9,6 +9,7 @@
 #include "core/ScreenInfoScroll.h"
 #include "net/NetTestSupport.h"
 #include "notices/ModalVersion.h"
+#include "support/SampleServer.h"
 #include "support/ShellHarness.h"
 #include "ui/HamburgerMenu.h"
 #include "ui/ModalParts.h"
@@ -84,24 +85,15 @@ TEST(VersionModal, LicenceButtonClosesTheModalAndShowsTheLicence) {
 
 TEST(VersionModal, AccountDeletionAsksOnceMoreThenSignsOutWithNoTicketData) {
   QTemporaryDir dir;
-  DevServerOptions options;
-  options.stateFile = dir.filePath(QStringLiteral("server/state.json"));
-  options.sample = true;
-  options.console = [](const QString&) {};
-  DevServer server(options);
-  QString error;
-  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
-  const QString session = server.Service().IssueSession(QString::fromLatin1(DevService::DemoTel));
+  auto started = sample::StartSampleServer(dir.filePath(QStringLiteral("server/state.json")), [](const QString&) {});
+  ASSERT_TRUE(started);
+  DevServer& server = *started;
   {
-    ShellHarness::Options o;
-    o.withWindow = false;
-    o.server = server.BaseUrl();
-    o.caCert = server.Certs().caCert;
-    o.prepare = [session](AppInfo& info) {
-      info.Set(QString::fromLatin1(DevService::DemoTel), session, QStringLiteral("aid-demo"));
+    ShellHarness::Options o = sample::SignedInAt(server, [](AppInfo& info) {
       info.AvailableTickets << std::make_shared<APIRecords::ResponseTicket>();
       info.HeldOfflineQueues.tel = QStringLiteral("08000000000");
-    };
+    });
+    o.withWindow = false;
     ShellHarness s(o);
     ModalVersion* modal = OpenFromMenu(s);
     ASSERT_NE(modal, nullptr);

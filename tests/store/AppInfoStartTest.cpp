@@ -9,16 +9,6 @@
 
 namespace {
 
-int modeOf(const QString& path) {
-  struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-  return int(st.st_mode & 0777);
-}
-
-QStringList logLines() {
-  return AppInfo::Files().LogKeyAndDat().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The stored JSON without the keys a test expects to change.
 QByteArray jsonWithout(const AppInfo& info, const QStringList& keys) {
   rapidjson::Document doc;

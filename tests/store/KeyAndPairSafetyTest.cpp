@@ -9,14 +9,6 @@
 
 namespace {
 
-QStringList logLines() {
-  return AppInfo::Files().LogKeyAndDat().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-struct FaultReset {
-  ~FaultReset() { StoreFiles::SetFaultHookForTest({}); }
-};
-
 DeviceProfile iosProfile() {
   DeviceProfile profile;
   profile.platform = QStringLiteral("ios");

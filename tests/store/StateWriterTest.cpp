@@ -17,10 +17,6 @@
 
 namespace {
 
-struct FaultReset {
-  ~FaultReset() { StoreFiles::SetFaultHookForTest({}); }
-};
-
 // LastEnteredPerformanceID of the data file as it stands (the state's number
 // in these tests), read without going through the store.
 int numberOnDisk(const StateCipher& cipher, const QString& path) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "StoreSandbox.h"
 #include "store/StoreFiles.h"
 
 namespace {
@@ -15,16 +16,6 @@ QByteArray readFile(const QString& path) {
   StoreFiles::ReadAll(path, &out);
   return out;
 }
-
-int modeOf(const QString& path) {
-  struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
-  return int(st.st_mode & 0777);
-}
-
-struct FaultReset {
-  ~FaultReset() { StoreFiles::SetFaultHookForTest({}); }
-};
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "store/AppInfo.h"
 #include "store/KeyFile.h"
 #include "store/StateCipher.h"
@@ -96,4 +98,21 @@ class StoreSandbox {
  private:
   QTemporaryDir root_;
   QString d_;
+};
+
+// The permission bits of a file (-1 when it is not there).
+inline int modeOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+  return int(st.st_mode & 0777);
+}
+
+// The store's record of the key and data files it read and wrote, a line an event.
+inline QStringList logLines() {
+  return AppInfo::Files().LogKeyAndDat().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Takes a test's write-fault hook off the store when the test ends.
+struct FaultReset {
+  ~FaultReset() { StoreFiles::SetFaultHookForTest({}); }
 };

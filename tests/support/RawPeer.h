@@ -1,9 +1,10 @@
 #pragma once
 // A small HTTPS peer that reads raw HTTP requests the way the ticketing server
 // does and answers every one with a fixed JSON envelope ("version" with an
-// open gate, everything else 200 with empty data). It shares nothing with the
-// client's encoder or the development server's request handling, so what it
-// records is what the client put on the wire.
+// open gate, everything else 200 with empty data unless the test answers
+// itself). It shares nothing with the client's encoder or the development
+// server's request handling, so what it records is what the client put on
+// the wire.
 
 #include <QFile>
 #include <QSslCertificate>
@@ -11,7 +12,9 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,8 +29,26 @@ struct RawRequest {
   QByteArray body;
 };
 
+// An answer: status line, content type and body.
+struct RawAnswer {
+  QByteArray status = "200 OK";
+  QByteArray contentType = "application/json";
+  QByteArray body = R"({"status":true,"status_cd":200,"data":{},"error":[]})";
+};
+
+// A fresh certificate authority and server certificate for the peer.
+struct PeerCerts {
+  PeerCerts() {
+    QString error;
+    ok = dir.isValid() && DevCerts::Ensure(dir.path(), &paths, &error);
+  }
+  QTemporaryDir dir;
+  DevCertPaths paths;
+  bool ok = false;
+};
+
 // One connection: reads the request line, the headers and Content-Length
-// bytes of body, then answers with a fixed JSON envelope.
+// bytes of body, then answers.
 class RawPeer : public QObject {
  public:
   explicit RawPeer(const DevCertPaths& certs) {
@@ -45,7 +66,17 @@ class RawPeer : public QObject {
     server_.listen(QHostAddress::LocalHost, 0);
   }
   QString url() const { return QStringLiteral("https://127.0.0.1:%1").arg(server_.serverPort()); }
+  // The paths asked for, without the version check.
+  QStringList paths() const {
+    QStringList out;
+    for (const auto& r : requests)
+      if (r.path != "/api/version/") out << QString::fromLatin1(r.path);
+    return out;
+  }
   std::vector<RawRequest> requests;
+  // The answer to every request but the version check, which always finds the
+  // gate open; unset: 200 with empty data.
+  std::function<RawAnswer(const RawRequest&)> answer;
 
  private:
   void serve(QSslSocket* socket) {
@@ -71,15 +102,15 @@ class RawPeer : public QObject {
       if (buffer->size() < headerEnd + 4 + length) return;
       r.body = buffer->mid(headerEnd + 4, length);
       requests.push_back(r);
-      const QByteArray answer =
-          r.path == "/api/version/"
-              ? QByteArray(
-                    R"({"status":true,"status_cd":200,"data":{"current_datetime":"2026-12-23 10:00:00",)"
-                    R"("version":{"status":0}},"error":[]})")
-              : QByteArray(R"({"status":true,"status_cd":200,"data":{},"error":[]})");
-      socket->write(
-          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-          QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+      RawAnswer a;
+      if (r.path == "/api/version/")
+        a.body = R"({"status":true,"status_cd":200,"data":{"current_datetime":"2026-12-23 10:00:00",)"
+                 R"("version":{"status":0}},"error":[]})";
+      else if (answer)
+        a = answer(r);
+      socket->write("HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.contentType +
+                    "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(a.body.size()) +
+                    "\r\n\r\n" + a.body);
       socket->disconnectFromHost();
     });
   }
@@ -98,6 +129,13 @@ inline QList<std::pair<QString, QString>> DecodeForm(const QByteArray& body) {
     fields.append({decode(pair.left(eq)), decode(pair.mid(eq + 1))});
   }
   return fields;
+}
+
+// One field of a form body, as the peer reads it (empty when it is not there).
+inline QString FormField(const QByteArray& body, const char* name) {
+  for (const auto& f : DecodeForm(body))
+    if (f.first == QLatin1String(name)) return f.second;
+  return {};
 }
 
 }  // namespace rawpeer

@@ -26,6 +26,7 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
+#include "tickets/TicketSceneFixture.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
@@ -41,55 +42,16 @@ QString spokenName(QQuickItem* item) {
   return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-class DetailScene : public testing::Test {
+class DetailScene : public TicketScene {
  protected:
   void SetUp() override {
-    AddTicketScenes();
-    AddEntranceScenes();
-    AppInfo::Unload();
-    AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
-    auto& info = AppInfo::instance();
-    info.LoginTel = kMe;
-    info.SessionId = QStringLiteral("s");
-    info.IsDisplayedDetailHint = true;
     ticket_ = Reservation();
-    ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend),
-                           Companion(QStringLiteral("R0001-2"))};
+    ticket_->invitation = {Companion(QStringLiteral("R0001-1"), kFriend), Companion(QStringLiteral("R0001-2"))};
     ticket_->fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 2)};
-    info.AvailableTickets = {ticket_};
-    ScreenTop::ResetStaticVar();
-    ScreenTop::AppAtStart = false;
-    SceneHarness::Options options;
-    options.withWindow = true;
-    options.recordingScreens = false;
-    options.sessionId = QStringLiteral("s");
-    harness_ = std::make_unique<SceneHarness>(options);
-    AppWiring::Wire(harness_->sc(), DeviceProfile{});
-    // Nothing is queued and no server runs: the upload step answers at once.
-    harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
-    harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
-    ASSERT_NE(harness_->window(), nullptr);
-    harness_->Start();
-    harness_->Step(100);
-  }
-  void TearDown() override {
-    harness_.reset();
-    ScreenTop::ResetStaticVar();
-    AppInfo::Unload();
-  }
-  // The server's clock as the version answer would set it, `offsetMin` from the device's.
-  void serverClock(int offsetMin) {
-    harness_->sc().serverClock->SetServerTime(
-        PinoExtensions::ToServerPattern(clock().now().addSecs(qint64(offsetMin) * 60)));
+    StartScenes([](AppInfo& info) { info.IsDisplayedDetailHint = true; });
   }
   // Opens the detail scene of the stored ticket as a tap on Top does.
-  ScreenDetail* open() {
-    AppInfo::instance().CurrentTicket = ticket_;
-    harness_->sc().ChangeScene(MarouScene::Detail, false, true, true);
-    harness_->Transition();
-    harness_->Step(100);
-    return qobject_cast<ScreenDetail*>(harness_->sc().SceneCurrentRT()->screen());
-  }
+  ScreenDetail* open() { return OpenScene<ScreenDetail>(MarouScene::Detail); }
   ManualTimeSource& clock() { return harness_->clock(); }
   QString visibleTitle() const {
     auto* p = harness_->sc().popupStack->VisiblePopup();
@@ -106,9 +68,6 @@ class DetailScene : public testing::Test {
     return out;
   }
 
-  QTemporaryDir dir_;
-  APIRecords::TicketPtr ticket_;
-  std::unique_ptr<SceneHarness> harness_;
 };
 
 TEST_F(DetailScene, OpensWithHeaderRowsAndTheirSpokenNamesAndGoesBack) {

@@ -8,13 +8,13 @@
 
 #include "app/AppWiring.h"
 #include "core/PopupStack.h"
-#include "devserver/DevServer.h"
 #include "entrance/EntranceScenes.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/SampleServer.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
@@ -22,23 +22,14 @@
 
 namespace {
 
-const QString kDemoTel = QString::fromLatin1(DevService::DemoTel);
+using sample::kDemoTel;
 const QString kFriendTel = QStringLiteral("08011112222");
 
-class DetailServer : public testing::Test {
+class DetailServer : public sample::SampleServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-    API::RunSettings settings;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error))
-        << error.toStdString();
-    API::instance().configure(settings);
+    SampleServerTest::SetUp();
+    if (HasFatalFailure()) return;
 
     AddTicketScenes();
     AddEntranceScenes();
@@ -69,7 +60,7 @@ class DetailServer : public testing::Test {
     harness_.reset();
     ScreenTop::ResetStaticVar();
     AppInfo::Unload();
-    server_->Stop();
+    SampleServerTest::TearDown();
   }
   bool settle(const std::function<bool()>& done) {
     const bool ok = nettest::RunUntil(done);
@@ -100,8 +91,6 @@ class DetailServer : public testing::Test {
     AppLifecycle::instance().ReportPause(false);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<SceneHarness> harness_;
 };
 

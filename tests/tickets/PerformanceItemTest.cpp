@@ -113,7 +113,7 @@ TEST_F(PerformanceCell, UsedTicketIsGreyWithoutWarningsOrOptions) {
   auto t = Standard("U", 0);
   t->Used = true;
   t->invitation_flag = 1;
-  t->invitation = {Companion()};
+  t->invitation = {CompanionFor()};
   t->status = 6;
   auto cell = cellFor(t, context(true, true));
   EXPECT_TRUE(cell->used);
@@ -137,7 +137,7 @@ TEST_F(PerformanceCell, WarningsAndOptionsFollowOwnershipAndResaleStates) {
   auto single = [](APIRecords::ResponseTicket& t) {
     t.invitation_flag = 1;
     t.admission_type = 1;
-    t.invitation = {Companion()};
+    t.invitation = {CompanionFor()};
   };
   const int entry = int(MarouScene::Entry), detail = int(MarouScene::Detail);
   const Case cases[] = {
@@ -149,7 +149,7 @@ TEST_F(PerformanceCell, WarningsAndOptionsFollowOwnershipAndResaleStates) {
        [](APIRecords::ResponseTicket& t) {
          t.invitation_flag = 1;
          t.admission_type = 2;
-         t.invitation = {Companion()};
+         t.invitation = {CompanionFor()};
        },
        context(), nullptr, nullptr, true, true, false, entry},
       {"exchanged bundle seat is not distributable",
@@ -157,7 +157,7 @@ TEST_F(PerformanceCell, WarningsAndOptionsFollowOwnershipAndResaleStates) {
          t.invitation_flag = 1;
          t.admission_type = 1;
          t.bundle = 1;
-         t.invitation = {Companion()};
+         t.invitation = {CompanionFor()};
          t.invitation[0]->bundle_status = 2;
        },
        context(), nullptr, nullptr, false, false, false, entry},
@@ -174,12 +174,12 @@ TEST_F(PerformanceCell, WarningsAndOptionsFollowOwnershipAndResaleStates) {
          t.resale_popup = {p};
        },
        context(), nullptr, "TopWarningResaleCheck", true, false, true, entry},
-      {"companion on resale", [](APIRecords::ResponseTicket& t) { t.invitation = {Companion({}, 6)}; },
+      {"companion on resale", [](APIRecords::ResponseTicket& t) { t.invitation = {CompanionFor({}, 6)}; },
        context(), nullptr, "TopWarningResale", true, false, false, entry},
       {"received, not yet accepted",
        [](APIRecords::ResponseTicket& t) {
          t.reservation_user_tell = kFriend;
-         t.invitation = {Companion(kMe, 0)};
+         t.invitation = {CompanionFor(kMe, 0)};
          APIRecords::ResponseFellow f;
          f.fellow_user_tell = kMe;
          f.fellow_user_status = 1;
@@ -218,11 +218,11 @@ TEST_F(PerformanceCell, WarningsAndOptionsFollowOwnershipAndResaleStates) {
 
 TEST_F(PerformanceCell, CountsTheSeatsTheHolderCarries) {
   auto own = Standard("A", 1);
-  own->invitation = {Companion(), Companion(kFriend)};
+  own->invitation = {CompanionFor(), CompanionFor(kFriend)};
   EXPECT_EQ(cellFor(own)->ticketCountText, QStringLiteral("3枚"));
   auto received = Standard("B", 1);
   received->reservation_user_tell = kFriend;
-  received->invitation = {Companion(kMe), Companion(kMe), Companion(QStringLiteral("07000000000"))};
+  received->invitation = {CompanionFor(kMe), CompanionFor(kMe), CompanionFor(QStringLiteral("07000000000"))};
   EXPECT_EQ(cellFor(received)->ticketCountText, QStringLiteral("2枚"));
 }
 
@@ -266,10 +266,10 @@ TEST_F(PerformanceCell, TapDuringASceneChangeOnlyLogsAndGoesNoFurther) {
 
 TEST_F(PerformanceCell, SpokenNameSaysTitleDayVenueAndTheHoldersTicketCount) {
   auto withCompanions = Standard("A", 2);
-  withCompanions->invitation = {Companion(), Companion(kFriend)};
+  withCompanions->invitation = {CompanionFor(), CompanionFor(kFriend)};
   auto handedToMe = Standard("B", 0);
   handedToMe->reservation_user_tell = kFriend;
-  handedToMe->invitation = {Companion(kMe), Companion(QStringLiteral("07000000000"))};
+  handedToMe->invitation = {CompanionFor(kMe), CompanionFor(QStringLiteral("07000000000"))};
   auto noVenue = Standard("C", 1);
   noVenue->place_name.clear();
   struct Case {
@@ -293,7 +293,7 @@ TEST_F(PerformanceCell, SpokenDetailCarriesTheWarningsShown) {
   toHandOutAndOnResale->invitation_flag = 1;
   toHandOutAndOnResale->admission_type = 1;
   toHandOutAndOnResale->status = 6;
-  toHandOutAndOnResale->invitation = {Companion()};
+  toHandOutAndOnResale->invitation = {CompanionFor()};
   auto cell = cellFor(toHandOutAndOnResale);
   ASSERT_TRUE(cell->warning0Visible && cell->warning1Visible);
   EXPECT_EQ(cell->spokenDetail, text("TopWarningDistribution") + QStringLiteral("、") + text("TopWarningResale"));

@@ -15,17 +15,15 @@
 #include "net/APIRecords.h"
 #include "store/AppInfo.h"
 #include "support/ManualClock.h"
+#include "support/SampleData.h"
 #include "tickets/ScreenTop.h"
 
 namespace topfx {
 
-inline const QString kMe = QStringLiteral("09012345678");
-inline const QString kFriend = QStringLiteral("08011112222");
-inline const QDate kToday(2026, 12, 23);
-
-inline QString day(int offset) {
-  return kToday.addDays(offset).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-}
+using sample::day;
+using sample::kFriend;
+using sample::kMe;
+using sample::kToday;
 
 // A standard performance `offset` days from today, bought by the holder.
 inline APIRecords::TicketPtr Standard(const QString& no, int offset,
@@ -59,7 +57,7 @@ inline APIRecords::TicketPtr Period(const QString& no, int from, int to, int per
   return t;
 }
 
-inline APIRecords::InvitationPtr Companion(const QString& tel = {}, int status = 0) {
+inline APIRecords::InvitationPtr CompanionFor(const QString& tel = {}, int status = 0) {
   auto inv = std::make_shared<APIRecords::ResponseInvitation>();
   inv->invitation_reservation_no = QStringLiteral("C-") + QString::number(status);
   inv->invitation_user_tell = tel;

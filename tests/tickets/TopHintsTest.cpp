@@ -14,7 +14,7 @@ namespace {
 APIRecords::TicketPtr WithOpenCompanion(APIRecords::TicketPtr t, int admissionType) {
   t->invitation_flag = 1;
   t->admission_type = admissionType;
-  t->invitation = {Companion()};
+  t->invitation = {CompanionFor()};
   return t;
 }
 

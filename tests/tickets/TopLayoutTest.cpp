@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/JaPhraseBreak.h"
 #include "core/PopupStack.h"
 #include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
@@ -152,4 +153,45 @@ TEST_F(TopLayout, OptionButtonOpensTheOptionsPopup) {
   EXPECT_FALSE(layer->childItems().isEmpty());
   // The detail the options lead to is this cell's performance.
   EXPECT_EQ(AppInfo::instance().CurrentTicket, cell->Ticket);
+}
+
+// A rebuild keeps the delegates of the rows that still show and changes only
+// what changed; the delegates of rows that went are dropped before their rows.
+TEST_F(TopLayout, ARebuildKeepsTheDelegatesOfRowsStillShown) {
+  ScreenTop* top = screenOf(harness_->sc().SceneCurrentRT());
+  ASSERT_NE(top, nullptr);
+  auto delegateAt = [&](int row) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(top->listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+    return item;
+  };
+  auto titles = [&] {
+    QStringList out;
+    for (int row = 0; row < top->model()->count(); ++row)
+      for (QQuickItem* t : delegateAt(row)->findChildren<QQuickItem*>(QStringLiteral("cellTitle")))
+        out << JaPhraseBreak::Plain(t->property("text").toString());
+    return out;
+  };
+  QList<QQuickItem*> shown;
+  for (int row = 0; row < 3; ++row) shown << delegateAt(row);
+  ASSERT_FALSE(shown.contains(nullptr));
+
+  auto& info = AppInfo::instance();
+  auto renamed = std::make_shared<APIRecords::ResponseTicket>(*info.AvailableTickets[1]);
+  renamed->performance_name = QStringLiteral("新しい公演名");
+  info.AvailableTickets = {info.AvailableTickets[0], renamed};  // B renamed, C gone
+  top->ReList();
+  harness_->Step(100);
+  EXPECT_EQ(top->model()->count(), 2);
+  EXPECT_EQ(delegateAt(0), shown[0]);
+  EXPECT_EQ(delegateAt(1), shown[1]);
+  EXPECT_EQ(titles(), QStringList({"公演 A", "新しい公演名"}));
+  EXPECT_EQ(shownCells(top), 2);
+
+  info.AvailableTickets.clear();  // the no-ticket message replaces every row
+  top->ReList();
+  harness_->Step(100);
+  ASSERT_EQ(top->model()->count(), 1);
+  EXPECT_NE(top->noTicketMessage(), nullptr);
+  EXPECT_EQ(shownCells(top), 1);
 }

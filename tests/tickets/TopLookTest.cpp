@@ -14,6 +14,7 @@
 #include "core/PopupStack.h"
 #include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
+#include "support/SampleData.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
+using sample::kMe;
 
 APIRecords::TicketPtr ticket(const QString& no, const QString& name, int offset) {
   auto t = std::make_shared<APIRecords::ResponseTicket>();

@@ -9,34 +9,25 @@
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
 #include "core/ScreenController.h"
-#include "devserver/DevServer.h"
 #include "net/API.h"
 #include "net/NetTestSupport.h"
 #include "store/AppInfo.h"
 #include "support/ManualClock.h"
 #include "support/QtWarnings.h"
+#include "support/SampleServer.h"
 #include "tickets/NoTicketMessage.h"
 #include "tickets/ScreenTop.h"
 
 namespace {
 
-const QString kDemoTel = QString::fromLatin1(DevService::DemoTel);
+using sample::kDemoTel;
 const QString kNobodyTel = QStringLiteral("08099990000");
 
-class TopScene : public testing::Test {
+class TopScene : public sample::SampleServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    DevServerOptions options;
-    options.stateFile = dir_.filePath(QStringLiteral("server/state.json"));
-    options.sample = true;
-    server_ = std::make_unique<DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server_->Start(&error)) << error.toStdString();
-    API::RunSettings settings;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error))
-        << error.toStdString();
-    API::instance().configure(settings);
+    SampleServerTest::SetUp();
+    if (HasFatalFailure()) return;
 
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("app")));
@@ -58,7 +49,7 @@ class TopScene : public testing::Test {
     ScreenTop::IsPrevLogin = false;
     sc_.reset();
     AppInfo::Unload();
-    server_->Stop();
+    SampleServerTest::TearDown();
   }
 
   void signIn(const QString& tel) {
@@ -105,8 +96,6 @@ class TopScene : public testing::Test {
   }
 
   ManualClockScope clock_{QDateTime::currentDateTime()};
-  QTemporaryDir dir_;
-  std::unique_ptr<DevServer> server_;
   std::unique_ptr<ScreenController> sc_;
 };
 

@@ -22,14 +22,16 @@
 #include "entrance/EntranceScenes.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/SampleTickets.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
+using sample::kMe;
 
 const char* kContacts = R"([
   {"displayName": "山田 花子", "givenName": "花子", "middleName": "", "familyName": "山田", "phoneNum": "+81 90-1111-2222"},
@@ -40,33 +42,12 @@ const char* kContacts = R"([
 ])";
 
 APIRecords::TicketPtr reservation(int admissionType) {
-  auto t = std::make_shared<APIRecords::ResponseTicket>();
-  t->reservation_no = QStringLiteral("C1");
-  t->performance_type = QStringLiteral("0");
-  t->performance_day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+  auto t = sample::Reservation(QStringLiteral("C1"));
   t->performance_name = QStringLiteral("劇団テッセラ 第12回公演「青い鳥」");
-  t->place_name = QStringLiteral("東京ガーデンシアター");
-  t->open_time = QStringLiteral("17:00");
-  t->start_time = QStringLiteral("18:00");
-  t->admission_start_time = QStringLiteral("09:00");
   t->admission_end_time = QStringLiteral("23:30");
-  t->reservation_user_tell = kMe;
-  t->reservation_user_name = QStringLiteral("山田 太郎");
   t->admission_type = admissionType;
-  t->invitation_flag = 1;
-  t->seat_partition = QStringLiteral("1");
-  t->seat_type_name = QStringLiteral("S席");
-  t->ticket_type_name = QStringLiteral("一般");
-  t->gate = QStringLiteral("東ゲート 2番入口");
-  t->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
-  t->seat_no = QStringLiteral("34番");
   for (const char* seat : {"35番", "36番"}) {
-    auto inv = std::make_shared<APIRecords::ResponseInvitation>();
-    inv->invitation_reservation_no = QStringLiteral("C1-") + QString::fromLatin1(seat).left(2);
-    inv->seat_type_name = t->seat_type_name;
-    inv->ticket_type_name = t->ticket_type_name;
-    inv->gate = t->gate;
-    inv->seat_area = t->seat_area;
+    auto inv = sample::Companion(QStringLiteral("C1-") + QString::fromLatin1(seat).left(2));
     inv->seat_no = QString::fromUtf8(seat);
     t->invitation << inv;
   }
@@ -180,13 +161,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
     }
   }
   h.Step(1500);
-  const QImage image = h.window()->grabWindow();
-  const QString file = QDir(outDir).filePath(QStringLiteral("companion-%1-%2x%3.png")
-                                                 .arg(QString::fromLatin1(s.name))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
-  const bool ok = image.save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+  const bool ok = screenshot::Save(h.window(), outDir, "companion", s.name, size);
   AppInfo::Unload();
   AddressBook::ResetForTest();
   return ok;
@@ -195,13 +170,11 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
   AddTicketScenes();
   AddEntranceScenes();
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   const Scenario scenarios[] = {{"form-typed", Shot::FormTyped},
                                 {"form-contacts", Shot::FormContacts},
                                 {"contacts-picker", Shot::ContactsPicker},
@@ -210,6 +183,6 @@ int main(int argc, char** argv) {
                                 {"prefecture-picker", Shot::PrefecturePicker}};
   bool ok = true;
   for (const Scenario& s : scenarios)
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }

@@ -22,54 +22,31 @@
 #include "net/DLImageTexture.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/SampleTickets.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
-const QDateTime kNow(QDate(2026, 12, 23), QTime(17, 30));
+using sample::kMe;
+const QDateTime kNow(sample::kToday, QTime(17, 30));
 
+// Today's performance with companion seats, open for entry from 16:30, readable offline.
 APIRecords::TicketPtr ticket(const QString& no, const QString& name) {
-  auto t = std::make_shared<APIRecords::ResponseTicket>();
-  t->reservation_no = no;
+  auto t = sample::SingleSeat(no, name);
   t->performance_id = 301;
   t->performance_detail_id = 1;
-  t->performance_type = QStringLiteral("0");
-  t->performance_day = kNow.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
-  t->performance_name = name;
-  t->place_name = QStringLiteral("東京ガーデンシアター");
-  t->open_time = QStringLiteral("17:00");
-  t->start_time = QStringLiteral("18:00");
   t->admission_start_time = QStringLiteral("16:30");
-  t->admission_end_time = QStringLiteral("20:00");
-  t->reservation_user_tell = kMe;
-  t->reservation_user_name = QStringLiteral("山田 太郎");
-  t->admission_type = 1;
   t->invitation_flag = 1;
   t->off_line = 1;
-  t->seat_partition = QStringLiteral("1");
-  t->seat_type_name = QStringLiteral("S席");
-  t->ticket_type_name = QStringLiteral("一般");
-  t->gate = QStringLiteral("東ゲート 2番入口");
-  t->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
-  t->seat_no = QStringLiteral("34番");
-  t->price = 12000;
-  t->price_displayed_flag = 1;
   return t;
 }
 
 APIRecords::InvitationPtr companion(const QString& no, const QString& seat, int status = 0) {
-  auto inv = std::make_shared<APIRecords::ResponseInvitation>();
-  inv->invitation_reservation_no = no;
-  inv->seat_type_name = QStringLiteral("S席");
-  inv->ticket_type_name = QStringLiteral("一般");
-  inv->gate = QStringLiteral("東ゲート 2番入口");
-  inv->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
+  auto inv = sample::Companion(no, {}, status);
   inv->seat_no = seat;
-  inv->price = 12000;
-  inv->status = status;
   return inv;
 }
 
@@ -213,13 +190,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   if (e && s.captured) e->ShowNoCaptureScreen();
   if (e && s.act) s.act(h, e);
   h.Step(700);
-  const QImage image = h.window()->grabWindow();
-  const QString file = QDir(outDir).filePath(QStringLiteral("entry-%1-%2x%3.png")
-                                                 .arg(QString::fromLatin1(s.name))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
-  const bool ok = e && image.save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+  const bool ok = screenshot::Save(h.window(), outDir, "entry", s.name, size, e != nullptr);
   AppInfo::Unload();
   return ok;
 }
@@ -227,15 +198,13 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
   AddTicketScenes();
   AddEntranceScenes();
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   bool ok = true;
   for (const Scenario& s : scenarios())
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }

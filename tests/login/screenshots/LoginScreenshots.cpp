@@ -25,6 +25,7 @@
 #include "platform/AppLifecycle.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "entrance/EntranceScenes.h"
 #include "tickets/TicketScenes.h"
 
@@ -233,11 +234,7 @@ bool take(const Shot& shot, QSize size, const QString& outDir) {
     h.Step(100);
     ok = shot.drive(h, server);
     h.Step(700);
-    const QImage image = h.window()->grabWindow();
-    const QString file = QDir(outDir).filePath(
-        QStringLiteral("login-%1-%2x%3.png").arg(QString::fromLatin1(shot.name)).arg(size.width()).arg(size.height()));
-    ok = image.save(file) && ok;
-    qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+    ok = screenshot::Save(h.window(), outDir, "login", shot.name, size, ok);
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   server.Stop();
@@ -248,15 +245,13 @@ bool take(const Shot& shot, QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   AddEntranceScenes();
   AddTicketScenes();
   bool ok = true;
   for (const Shot& s : shots())
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = take(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = take(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "core/PinoDateTime.h"
 #include "core/ScreenController.h"
+#include "support/ScreenshotTool.h"
 #include "support/ShellHarness.h"
 
 namespace {
@@ -108,11 +109,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   h.Step(500);
   if (s.show) s.show(h.sc(), AppInfo::instance().AvailableTickets.first());
   h.Step(1200);
-  const QString file = QDir(outDir).filePath(
-      QStringLiteral("notice-%1-%2x%3.png").arg(QString::fromLatin1(s.name)).arg(size.width()).arg(size.height()));
-  const bool ok = h.window()->grabWindow().save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
-  return ok;
+  return screenshot::Save(h.window(), outDir, "notice", s.name, size);
 }
 
 void startupPopup(ScreenController& sc, const Wire::TicketPtr& t, int keepIndex) {
@@ -124,11 +121,9 @@ void startupPopup(ScreenController& sc, const Wire::TicketPtr& t, int keepIndex)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   using PT = PinoEnums::ResalePopupType;
   const Scenario scenarios[] = {
       {"news-area", false, {}},
@@ -152,6 +147,6 @@ int main(int argc, char** argv) {
   };
   bool ok = true;
   for (const Scenario& s : scenarios)
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }

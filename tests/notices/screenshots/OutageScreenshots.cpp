@@ -16,47 +16,22 @@
 #include "notices/ScreenAccident.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/SampleTickets.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
-const QDateTime kNow(QDate(2026, 12, 23), QTime(10, 0));
+using sample::kMe;
 
 APIRecords::TicketPtr todaysTicket() {
-  auto t = std::make_shared<APIRecords::ResponseTicket>();
-  t->reservation_no = QStringLiteral("O1");
-  t->performance_type = QStringLiteral("0");
-  t->performance_day = kNow.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-  t->performance_name = QStringLiteral("TESSERA LIVE TOUR 2026 ～冬の陣～ 東京公演");
-  t->place_name = QStringLiteral("東京ガーデンシアター");
-  t->open_time = QStringLiteral("17:00");
-  t->start_time = QStringLiteral("18:00");
-  t->admission_start_time = QStringLiteral("09:00");
-  t->admission_end_time = QStringLiteral("20:00");
-  t->reservation_user_tell = kMe;
-  t->reservation_user_name = QStringLiteral("山田 太郎");
-  t->admission_type = 1;
-  t->seat_partition = QStringLiteral("1");
-  t->seat_type_name = QStringLiteral("S席");
-  t->ticket_type_name = QStringLiteral("一般");
-  t->gate = QStringLiteral("東ゲート 2番入口");
-  t->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
-  t->seat_no = QStringLiteral("34番");
-  t->price = 12000;
-  t->price_displayed_flag = 1;
-  t->ticket_bar_color = QStringLiteral("#3A7BD5");
-  return t;
+  return sample::SingleSeat(QStringLiteral("O1"), QStringLiteral("TESSERA LIVE TOUR 2026 ～冬の陣～ 東京公演"));
 }
 
 bool save(QQuickWindow* w, const QString& outDir, const char* name, QSize size) {
-  const QString file = QDir(outDir).filePath(
-      QStringLiteral("outage-%1-%2x%3.png").arg(QString::fromLatin1(name)).arg(size.width()).arg(size.height()));
-  const bool ok = w->grabWindow().save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
-  return ok;
+  return screenshot::Save(w, outDir, "outage", name, size);
 }
 
 bool shoot(QSize size, const QString& outDir) {
@@ -120,14 +95,12 @@ bool shoot(QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
   AddTicketScenes();
   AddEntranceScenes();
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   bool ok = true;
-  for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(size, outDir) && ok;
+  for (QSize size : screenshot::kSizes) ok = shoot(size, outDir) && ok;
   return ok ? 0 : 1;
 }

@@ -17,68 +17,27 @@
 #include "entrance/EntranceScenes.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/SampleTickets.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "tickets/ScreenDetail.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
 
 namespace {
 
-const QString kMe = QStringLiteral("09012345678");
-const QDateTime kNow(QDate(2026, 12, 23), QTime(10, 0));
-
-QString day(int offset) {
-  return kNow.date().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-}
+using sample::kMe;
+const QDateTime kNow(sample::kToday, QTime(10, 0));
 
 APIRecords::TicketPtr ticket(const QString& no, const QString& name, int offset) {
-  auto t = std::make_shared<APIRecords::ResponseTicket>();
-  t->reservation_no = no;
-  t->performance_type = QStringLiteral("0");
-  t->performance_day = day(offset);
-  t->performance_name = name;
-  t->place_name = QStringLiteral("東京ガーデンシアター");
-  t->open_time = QStringLiteral("17:00");
-  t->start_time = QStringLiteral("18:00");
-  t->admission_start_time = QStringLiteral("09:00");
-  t->admission_end_time = QStringLiteral("20:00");
-  t->reservation_user_tell = kMe;
-  t->reservation_user_name = QStringLiteral("山田 太郎");
-  t->admission_type = 1;
-  t->seat_partition = QStringLiteral("1");
-  t->seat_type_name = QStringLiteral("S席");
-  t->ticket_type_name = QStringLiteral("一般");
-  t->gate = QStringLiteral("東ゲート 2番入口");
-  t->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
-  t->seat_no = QStringLiteral("34番");
-  t->price = 12000;
-  t->price_displayed_flag = 1;
-  t->ticket_bar_color = QStringLiteral("#3A7BD5");
-  return t;
+  return sample::SingleSeat(no, name, offset);
 }
 
 APIRecords::InvitationPtr companion(const QString& no, const QString& tel, const QString& seat,
                                     int status = 0) {
-  auto inv = std::make_shared<APIRecords::ResponseInvitation>();
-  inv->invitation_reservation_no = no;
-  inv->invitation_user_tell = tel;
-  inv->seat_type_name = QStringLiteral("S席");
-  inv->ticket_type_name = QStringLiteral("一般");
-  inv->gate = QStringLiteral("東ゲート 2番入口");
-  inv->seat_area = QStringLiteral("アリーナ A5ブロック 12列");
+  auto inv = sample::Companion(no, tel, status);
   inv->seat_no = seat;
-  inv->price = 12000;
-  inv->status = status;
   return inv;
-}
-
-APIRecords::ResponseFellow fellow(const QString& invNo, const QString& tel, const QString& name, int status) {
-  APIRecords::ResponseFellow f;
-  f.invitation_reservation_no = invNo;
-  f.fellow_user_tell = tel;
-  f.fellow_user_name = name;
-  f.fellow_user_status = status;
-  return f;
 }
 
 struct Scenario {
@@ -96,8 +55,8 @@ QList<Scenario> scenarios() {
   batch->user_info_flag = 1;
   batch->invitation = {companion("D2-1", "", "35番"), companion("D2-2", "08011112222", "36番"),
                        companion("D2-3", "07033334444", "37番", 2)};
-  batch->fellow = {fellow("D2-2", "08011112222", "佐藤 花子", 1),
-                   fellow("D2-3", "07033334444", "鈴木 一郎", 2)};
+  batch->fellow = {sample::Fellow("D2-2", "08011112222", 1, "佐藤 花子"),
+                   sample::Fellow("D2-3", "07033334444", 2, "鈴木 一郎")};
   batch->invitation[2]->completion_time = PinoExtensions::ToServerPattern(kNow.addSecs(-1200));
 
   auto bundle = ticket("D3", "テッセラ フェス 2026 DAY1", 0);
@@ -176,13 +135,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(from.x(), 140));
     h.Step(1500);
   }
-  const QImage image = h.window()->grabWindow();
-  const QString file = QDir(outDir).filePath(QStringLiteral("detail-%1-%2x%3.png")
-                                                 .arg(QString::fromLatin1(s.name))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
-  const bool ok = image.save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+  const bool ok = screenshot::Save(h.window(), outDir, "detail", s.name, size);
   AppInfo::Unload();
   return ok;
 }
@@ -190,16 +143,14 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
   AddTicketScenes();
   AddEntranceScenes();
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   // The scene harness runs on its manual clock, which starts at kNow.
   bool ok = true;
   for (const Scenario& s : scenarios())
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "entrance/EntranceScenes.h"
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
+#include "support/ScreenshotTool.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketScenes.h"
 
@@ -138,13 +139,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
         }
   }
   h.Step(2000);  // balloons jump in after a second
-  const QImage image = h.window()->grabWindow();
-  const QString file = QDir(outDir).filePath(QStringLiteral("top-%1-%2x%3.png")
-                                                 .arg(QString::fromLatin1(s.name))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
-  const bool ok = image.save(file);
-  qInfo("%s %s", qPrintable(file), ok ? "written" : "FAILED");
+  const bool ok = screenshot::Save(h.window(), outDir, "top", s.name, size);
   AppInfo::Unload();
   return ok;
 }
@@ -152,11 +147,9 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
+  screenshot::RenderOffscreen();
   QGuiApplication app(argc, argv);
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots");
-  QDir().mkpath(outDir);
+  const QString outDir = screenshot::OutputDir(argc, argv);
   AddEntranceScenes();
   AddTicketScenes();
 
@@ -178,6 +171,6 @@ int main(int argc, char** argv) {
   };
   bool ok = true;
   for (const Scenario& s : scenarios)
-    for (QSize size : {QSize(390, 844), QSize(320, 568)}) ok = shoot(s, size, outDir) && ok;
+    for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
   return ok ? 0 : 1;
 }
