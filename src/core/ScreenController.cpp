@@ -36,8 +36,9 @@ constexpr auto kDragReleaseEasing = QEasingCurve::Linear;
 constexpr double kDragThreshold = 3.7 / 10.0;
 // The layout is authored 750 units wide.
 constexpr double kLayoutWidth = 750.0;
-// The longest the work after the first frame waits for that frame.
-constexpr qint64 kFirstFrameWaitMs = 1000;
+// A first frame comes within a few frames; a window that draws none (hidden,
+// a display that is off) holds the work after it back no longer than this.
+constexpr qint64 kFirstFrameWaitMs = 50;
 const QUrl kHeaderOnlyLayout(QStringLiteral("qrc:/qml/core/SceneHeaderOnly.qml"));
 
 }  // namespace
@@ -125,8 +126,6 @@ void ScreenController::AttachCanvas(QQuickWindow* window, QQmlEngine* engine, QQ
     if (!firstFrameShown_) {
       connect(window_, &QQuickWindow::frameSwapped, this, &ScreenController::firstFrameShown,
               Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-      // A window that draws nothing (hidden, or a display that is off) holds
-      // the work back only this long.
       TimeSource::instance().after(kFirstFrameWaitMs, this, [this] { firstFrameShown(); });
     }
     if (auto* hints = QGuiApplication::styleHints())

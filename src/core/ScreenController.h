@@ -228,8 +228,9 @@ class ScreenController : public QObject {
   // ---- Start-up (first frame)
   void Start();
   // Runs `work` once the window has shown its first frame: what that frame
-  // does not need waits for it. At once when the frame is out already or
-  // there is no window to draw (unit tests).
+  // does not need waits for it (a window that draws nothing holds it back a
+  // moment only). At once when the frame is out already or there is no
+  // window to draw (unit tests).
   void WhenFirstFrameShown(std::function<void()> work);
   bool FirstFrameShown() const;
 

@@ -89,8 +89,8 @@ TEST(SceneStart, InAWindowUsedAndTheErrorTextsWaitForTheFirstFrame) {
   EXPECT_TRUE(ran);
 }
 
-// A window that draws no frame (hidden) holds that work back only a second.
-TEST(SceneStart, AWindowThatDrawsNothingHoldsTheFirstFrameWorkBackOnlyASecond) {
+// A window that draws no frame (hidden) holds that work back only a moment.
+TEST(SceneStart, AWindowThatDrawsNothingHoldsTheFirstFrameWorkBackOnlyAMoment) {
   SceneHarness::Options o = SceneHarness::SignedIn();
   o.withWindow = true;
   SceneHarness h(o);
@@ -100,10 +100,10 @@ TEST(SceneStart, AWindowThatDrawsNothingHoldsTheFirstFrameWorkBackOnlyASecond) {
   h.sc().ops.FetchErrorMessages = [&] { ++fetches; };
   h.Start();
   QCoreApplication::processEvents();
-  h.Step(900);
+  h.Step(30);
   EXPECT_FALSE(h.sc().FirstFrameShown());
   EXPECT_EQ(fetches, 0);
-  h.Step(200);
+  h.Step(30);
   EXPECT_TRUE(h.sc().FirstFrameShown());
   EXPECT_EQ(fetches, 1);
   ASSERT_TRUE(h.sc().ScenePrevRT());
