@@ -1,6 +1,7 @@
 #include "net/JsonFields.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <vector>
@@ -108,19 +109,8 @@ void ReportIssue(std::string_view record, std::string_view key, const char* prob
   }
 }
 
-QString TextPool::OneCharacter(char ascii) {
-  // Static texts: copies share them without touching a reference count.
-  static const struct Table {
-    char16_t units[128][2];
-    QString texts[128];
-    Table() : units{} {
-      for (int c = 0; c < 128; ++c) {
-        units[c][0] = static_cast<char16_t>(c);
-        texts[c] = QString::fromRawData(reinterpret_cast<const QChar*>(units[c]), 1);
-      }
-    }
-  } table;
-  return table.texts[static_cast<unsigned char>(ascii) & 0x7f];
+void TextPool::Drop(QStringPrivate old) {
+  QString(std::move(old));
 }
 
 bool IsLongInteger(std::string_view token) {
@@ -131,6 +121,148 @@ bool IsLongInteger(std::string_view token) {
   // Digits only, no leading zero, and short of overflowing a double.
   if (token.empty() || token.size() > 308 || token.front() == '0') return false;
   return std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+TextPool::TextPool(size_t expected, size_t documentSize)
+    : blockUnits_(qsizetype(std::clamp<size_t>(documentSize / 4, 256, 8192))) {
+  size_t entries = 16;
+  while (entries < expected) entries *= 2;
+  pool_.resize(entries);
+  blocks_.reserve(documentSize / size_t(blockUnits_) + 16);
+}
+
+uint64_t TextPool::Hash(const char* data, size_t size) {
+  // Eight bytes at a time, each step multiplied through; the tail is read
+  // as one more (zero-filled) word, and the length goes in too.
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = size * kMul;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    h = (h ^ word) * kMul;
+    h ^= h >> 29;
+  }
+  if (i < size) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, size - i);
+    h = (h ^ word) * kMul;
+  }
+  h ^= h >> 32;
+  h *= kMul;
+  return h ^ (h >> 29);
+}
+
+const TextPool::Entry* TextPool::Lookup(const char* raw, size_t size) const {
+  const uint64_t hash = Hash(raw, size);
+  const size_t mask = pool_.size() - 1;
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    const Entry& entry = pool_[i];
+    if (!entry.data) return nullptr;
+    if (entry.hash == hash && entry.size == size && std::memcmp(entry.data, raw, size) == 0) return &entry;
+  }
+}
+
+void TextPool::Insert(const char* raw, size_t size, int slot, const Entry& decoded) {
+  if ((used_ + 1) * 2 > pool_.size()) Grow();  // kept at most half full
+  const uint64_t hash = Hash(raw, size);
+  const size_t mask = pool_.size() - 1;
+  size_t i = size_t(hash) & mask;
+  while (pool_[i].data) i = (i + 1) & mask;
+  Entry& entry = pool_[i];
+  entry = decoded;
+  entry.hash = hash;
+  entry.data = raw;
+  entry.size = size;
+  ++used_;
+  if (size_t(slot) >= last_.size()) last_.resize(size_t(slot) + 1);
+  last_[size_t(slot)] = entry;
+}
+
+void TextPool::Grow() {
+  std::vector<Entry> old(pool_.size() * 2);
+  old.swap(pool_);
+  const size_t mask = pool_.size() - 1;
+  for (const Entry& entry : old) {
+    if (!entry.data) continue;
+    size_t i = size_t(entry.hash) & mask;
+    while (pool_[i].data) i = (i + 1) & mask;
+    pool_[i] = entry;
+  }
+}
+
+bool TextPool::plain(const char* raw, size_t size, int slot, QString& out) {
+  Entry decoded;
+  if (!Decode(raw, size, true, decoded)) return false;
+  if (slot >= 0) Insert(raw, size, slot, decoded);
+  Share(decoded, out);
+  return true;
+}
+
+void TextPool::escaped(const char* raw, size_t size, std::string_view text, int slot, QString& out) {
+  Entry decoded;
+  Decode(text.data(), text.size(), false, decoded);
+  if (slot >= 0) Insert(raw, size, slot, decoded);
+  Share(decoded, out);
+}
+
+TextPool::~TextPool() {
+  // Each block now counts the texts that still stand over it.
+  for (const Block& block : blocks_) {
+    const qsizetype delta = block.handed - kCredit;
+    if (block.header->ref_.fetchAndAddOrdered(int(delta)) + delta == 0) Header::deallocate(block.header);
+  }
+}
+
+size_t TextPool::NewBlock(qsizetype units, char16_t*& start, qsizetype& capacity) {
+  auto [header, data] = Header::allocate(units);
+  Q_CHECK_PTR(header);
+  header->ref_.storeRelaxed(kCredit);
+  blocks_.push_back(Block{header});
+  start = data;
+  capacity = header->allocatedCapacity();
+  return blocks_.size() - 1;
+}
+
+bool TextPool::Decode(const char* data, size_t size, bool stopAtEscape, Entry& out) {
+  // UTF-16 takes no more units than UTF-8 takes bytes; one more for the NUL.
+  const qsizetype need = qsizetype(size) + 1;
+  const bool own = need > blockUnits_ / 4;  // a long text: a block of its own
+  if (own && stopAtEscape && std::memchr(data, '\\', size)) return false;
+  if (!own && need > left_) current_ = NewBlock(blockUnits_, free_, left_);
+  char16_t* to = free_;
+  size_t block = current_;
+  if (own) {
+    qsizetype capacity = 0;
+    block = NewBlock(need, to, capacity);
+  }
+  // ASCII (most numbers, codes and dates) widens unit by unit; anything
+  // else goes through Qt's own decoder, as QString::fromUtf8 does.
+  unsigned char high = 0;
+  unsigned char escape = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    high |= byte;
+    escape |= static_cast<unsigned char>(byte == '\\');
+    to[i] = byte;
+  }
+  if (stopAtEscape && escape) return false;  // (a block of its own was checked before)
+  qsizetype units = qsizetype(size);
+  if (high & 0x80) {
+    // (A byte order mark at the start is dropped, as QString::fromUtf8 drops it.)
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    units = decoder.appendToBuffer(reinterpret_cast<QChar*>(to), QByteArrayView(data, qsizetype(size))) -
+            reinterpret_cast<QChar*>(to);
+  }
+  to[units] = u'\0';
+  if (!own) {
+    free_ += units + 1;
+    left_ -= units + 1;
+  }
+  out.units = to;
+  out.length = units;
+  out.block = block;
+  return true;
 }
 
 int TextPool::NewTextSlot() {
@@ -228,7 +360,7 @@ bool ParseText(const char* data, size_t size, size_t capacity, void* record,
   if (auto e = doc.get_object().get(root)) {
     return fail(e == simdjson::INCORRECT_TYPE ? QStringLiteral("the text is not a JSON object") : Why(e));
   }
-  TextPool texts(std::min<size_t>(size / 8192 + 64, 8192));
+  TextPool texts(std::min<size_t>(size / 8192 + 64, 8192), size);
   ObjectCursor cursor{root};
   if (read(record, cursor, &texts) != Got::Ok) return fail(QStringLiteral("the text is not JSON"));
   // Nothing may follow the root object.

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -73,47 +74,8 @@ using IssueSink = std::function<void(const QString& line)>;
 void SetIssueSink(IssueSink sink);  // an empty sink restores the default
 void ReportIssue(std::string_view record, std::string_view key, const char* problem);
 
-// Texts repeat across the records of one document (the tickets of one
-// performance share its name, venue, notices and dates): each distinct text
-// of a field that repeats is decoded once and the records share it, which
-// also makes freeing them cheap. Empty texts and one-character flags ("0",
-// "1") are shared without a lookup; texts that are unique to their record
-// (reservation and seat numbers) are decoded directly.
-class TextPool {
- public:
-  explicit TextPool(size_t expected = 0) { pool_.reserve(expected); }
-
-  // A field whose texts repeat has a slot (NewTextSlot); -1 = unique texts.
-  // data must stay valid (and unchanged) as long as the pool is used.
-  QString text(const char* data, size_t size, int slot) {
-    if (size == 0) return Empty();
-    if (size == 1 && static_cast<unsigned char>(data[0]) < 0x80) return OneCharacter(data[0]);
-    if (slot < 0) return QString::fromUtf8(data, static_cast<qsizetype>(size));
-    // Records of one performance follow each other: the field's last text
-    // is compared before the pool is searched.
-    if (size_t(slot) >= last_.size()) last_.resize(size_t(slot) + 1);
-    Last& last = last_[size_t(slot)];
-    if (last.text.size() == size && std::memcmp(last.text.data(), data, size) == 0) return last.value;
-    auto [it, fresh] = pool_.try_emplace(std::string_view(data, size));
-    if (fresh) it->second = QString::fromUtf8(data, static_cast<qsizetype>(size));
-    last.text = it->first;
-    last.value = it->second;
-    return it->second;
-  }
-
-  // Empty, but not null: a text the answer gave, as opposed to "none".
-  static QString Empty() { return QStringLiteral(""); }
-  static QString OneCharacter(char ascii);
-  static int NewTextSlot();
-
- private:
-  struct Last {
-    std::string_view text;
-    QString value;
-  };
-  std::unordered_map<std::string_view, QString> pool_;
-  std::vector<Last> last_;
-};
+// The texts of the document being read (net/JsonReader.h).
+class TextPool;
 
 // Which field is being read, for the issue line ("ResponseTicket.price"),
 // the text pool of the document being read, and whether the field's texts
@@ -143,6 +105,25 @@ struct Field {
   int textSlot = -1;  // texts of the field repeat and are pooled (TextPool::NewTextSlot)
 };
 
+// A key as it stands in a text, followed by its closing quote, in words of
+// eight bytes that are compared at once (keys of up to 31 characters; a
+// longer one is compared byte by byte).
+struct QuotedKeyWords {
+  uint64_t word[4] = {};
+  uint64_t mask[4] = {};
+  unsigned count = 0;  // 0 = too long for words
+  explicit QuotedKeyWords(std::string_view key) {
+    if (key.size() + 1 > sizeof(word)) return;
+    unsigned char bytes[sizeof(word)] = {}, ones[sizeof(word)] = {};
+    std::memcpy(bytes, key.data(), key.size());
+    bytes[key.size()] = '"';
+    std::memset(ones, 0xff, key.size() + 1);
+    std::memcpy(word, bytes, sizeof(word));
+    std::memcpy(mask, ones, sizeof(mask));
+    count = unsigned((key.size() + 1 + 7) / 8);
+  }
+};
+
 template <class R>
 class Table {
  public:
@@ -155,6 +136,8 @@ class Table {
     for (size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].key, i);
     quotedKeys_.reserve(fields_.size());
     for (const auto& field : fields_) quotedKeys_.push_back('"' + std::string(field.key) + '"');
+    keyWords_.reserve(fields_.size());
+    for (const auto& field : fields_) keyWords_.emplace_back(field.key);
   }
 
   std::string_view name() const { return name_; }
@@ -189,6 +172,7 @@ class Table {
   std::vector<Field<R>> fields_;
   std::unordered_map<std::string_view, size_t> index_;
   std::vector<std::string> quotedKeys_;  // the keys as written, in table order
+  std::vector<QuotedKeyWords> keyWords_;  // the keys as read, in table order
   AfterRead afterRead_;
   RootReader readRoot_;
   static Got ReadRoot(void* record, ObjectCursor& object, TextPool* texts);

@@ -14,6 +14,7 @@
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +250,112 @@ TEST_F(EntryScene, OneFingerDraggedSidewaysOverTheTicketChangesToTheNeighbouring
       harness_->Step(100);
     }
   }
+}
+
+// The tear still tears with the one-finger panel drag about: two fingers on
+// the swipe area that land together, a second finger a frame after the first,
+// and a first finger already sliding sideways when the second lands each
+// count once, and the ticket stays on the Entry scene with the panels at rest.
+TEST_F(EntryScene, TwoFingersTearTheTicketHoweverTheyLandAndThePanelsStayAtRest) {
+  struct Case {
+    const char* what;
+    int leadFrames;   // frames the first finger is down alone
+    double leadMove;  // how far it slides sideways meanwhile (window pixels)
+  } cases[] = {
+      {"together", 0, 0},
+      {"second finger a frame later", 1, 0},
+      {"first finger already sliding", 3, 30},
+  };
+  ticket_->invitation.clear();  // one seat: selected at once
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenEntry* e = open();
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->people()->Tickets().isEmpty());
+    ASSERT_TRUE(e->people()->Tickets().first()->ticketItem->Selected);
+    QSignalSpy admitted(e, &ScreenEntry::admitted);
+    auto* area = qobject_cast<QQuickItem*>(e->swipeAreaObject());
+    ASSERT_NE(area, nullptr);
+    const double width = harness_->window()->width();
+    const QPointF a(width * 0.2, centreOf(area).y() - 20);
+    const QPointF b = a + QPointF(0, 40);
+    const QPointF lead(c.leadMove, 0);
+    if (c.leadFrames > 0) {
+      frame(QTest::touchEvent(harness_->window(), touch_).press(0, a.toPoint()));
+      for (int i = 1; i < c.leadFrames; ++i)
+        frame(QTest::touchEvent(harness_->window(), touch_).move(0, (a + lead * (double(i) / (c.leadFrames - 1))).toPoint()));
+      // The swipe area lies below the ticket's drag area: no panel moves.
+      EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
+      frame(QTest::touchEvent(harness_->window(), touch_).move(0, (a + lead).toPoint()).press(1, b.toPoint()));
+    } else {
+      frame(QTest::touchEvent(harness_->window(), touch_).press(0, a.toPoint()).press(1, b.toPoint()));
+    }
+    const QPointF v(width * 0.5, 0);
+    for (int i = 1; i <= 6; ++i) {
+      const QPointF d = lead + (v - lead) * (i / 6.0);
+      frame(QTest::touchEvent(harness_->window(), touch_).move(0, (a + d).toPoint()).move(1, (b + d - lead).toPoint()));
+    }
+    frame(QTest::touchEvent(harness_->window(), touch_).release(0, (a + v).toPoint()).release(1, (b + v - lead).toPoint()));
+    harness_->Release();
+    EXPECT_EQ(admitted.count(), 1);
+    EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
+    EXPECT_FALSE(ScreenController::SceneChanging);
+    EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
+    EXPECT_FALSE(harness_->sc().SceneNextRT() && harness_->sc().SceneNextRT()->visible());
+    // Whatever the unconfigured client answers, the next case starts afresh.
+    harness_->Step(1000);
+    QCoreApplication::processEvents();
+    auto* stack = harness_->sc().popupStack;
+    stack->HideLoadingScreen();
+    while (stack->VisiblePopup()) stack->DeletePopupScreenAndShowNext({}, nullptr);
+    harness_->sc().ChangeScene(MarouScene::Top, false, true, true);
+    harness_->Transition();
+    harness_->Flush();
+    ticket_->status = 0;
+    ticket_->completion_time.clear();
+  }
+}
+
+// One finger dragged up over a long list scrolls it and moves no panel; a
+// sideways drag over the scrolled list leaves the list where it was while the
+// panels follow the finger.
+TEST_F(EntryScene, OneFingerDraggedUpScrollsTheRowsAndMovesNoPanel) {
+  for (int i = 2; i <= 8; ++i) ticket_->invitation << Companion(QStringLiteral("R0001-%1").arg(i));
+  ScreenEntry* e = open();
+  ASSERT_NE(e, nullptr);
+  QQuickItem* rows = item(e, "EntryRows");
+  ASSERT_NE(rows, nullptr);
+  const auto contentY = [rows] { return rows->property("contentY").toDouble() - rows->property("originY").toDouble(); };
+  ASSERT_GT(rows->property("contentHeight").toDouble(), rows->height()) << "the list must be longer than its view";
+  const double rest = harness_->sc().SceneCurrentRTOrgX;
+  const QPointF from(harness_->window()->width() * 0.5, rows->mapToScene(QPointF(0, rows->height() - 40)).y());
+  const QPointF up(0, -rows->height() * 0.6);
+  frame(QTest::touchEvent(harness_->window(), touch_).press(0, from.toPoint()));
+  for (int i = 1; i <= 10; ++i) {
+    frame(QTest::touchEvent(harness_->window(), touch_).move(0, (from + up * (i / 10.0)).toPoint()));
+    EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), rest) << "frame " << i;
+  }
+  frame(QTest::touchEvent(harness_->window(), touch_).release(0, (from + up).toPoint()));
+  harness_->Step(1500);
+  EXPECT_GT(contentY(), 50) << "the rows scrolled";
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
+  EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), rest);
+
+  // Sideways now: the list stays, the panels follow the finger.
+  const double scrolled = contentY();
+  const QPointF side(-harness_->window()->width() * 0.3, 6);
+  const QPointF at(harness_->window()->width() * 0.8, from.y() - 100);
+  frame(QTest::touchEvent(harness_->window(), touch_).press(0, at.toPoint()));
+  for (int i = 1; i <= 6; ++i)
+    frame(QTest::touchEvent(harness_->window(), touch_).move(0, (at + side * (i / 6.0)).toPoint()));
+  EXPECT_LT(harness_->sc().SceneCurrentRT()->x(), rest);
+  EXPECT_NEAR(contentY(), scrolled, 1.0);
+  frame(QTest::touchEvent(harness_->window(), touch_).release(0, (at + side).toPoint()));
+  harness_->Release();
+  harness_->Step(100);
+  EXPECT_NEAR(contentY(), scrolled, 1.0);
+  EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry) << "a short sideways drag goes back";
+  EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), rest);
 }
 
 TEST_F(EntryScene, TwoFingersOnTheSwipeAreaDoNotZoomAndPinchingInEasesBack) {

@@ -639,3 +639,106 @@ TEST(RecordsJson, RoomBeforeATextIsNotTakenForRoomAfterIt) {
   ASSERT_TRUE(Json::Parse(buffer, answer));
   EXPECT_EQ(answer.data.tel, QStringLiteral("あい"));
 }
+
+// The texts of one answer are decoded side by side into shared blocks: each
+// still reads as QString::fromUtf8 of its bytes would, ends in a NUL for
+// utf16(), and is a value of its own.
+TEST(ReadTexts, EveryTextReadsAsFromUtf8OfItsBytesAndEndsInNul) {
+  const QByteArray texts[] = {
+      "R00000001",
+      "ベンチマーク公演 第1回",
+      "\xEF\xBB\xBF" "byte order mark first",
+      "\xF0\x9F\x8E\xAB ticket and 席",
+      "ab",
+      QByteArray(3000, 'x'),                  // longer than a block holds: a text of its own
+      QByteArray("\xE6\x9D\xB1", 3).repeated(700),  // the same for a non-ASCII one
+  };
+  QByteArray text = R"({"data":{"ticket":[)";
+  for (const QByteArray& t : texts)
+    text += R"({"reservation_no":")" + t + R"(","performance_name":")" + t + R"("},)";
+  text.chop(1);
+  text += "]}}";
+  API::Response answer;
+  ASSERT_TRUE(Json::Parse(text, answer));
+  ASSERT_EQ(answer.data.ticket->size(), qsizetype(std::size(texts)));
+  for (qsizetype i = 0; i < answer.data.ticket->size(); ++i) {
+    const QString expected = QString::fromUtf8(texts[i]);
+    SCOPED_TRACE(texts[i].left(40).toStdString());
+    for (const QString* read : {&answer.data.ticket->at(i)->reservation_no,    // unique to its record
+                                &answer.data.ticket->at(i)->performance_name}) {  // pooled
+      EXPECT_EQ(*read, expected);
+      EXPECT_EQ(read->utf16()[read->size()], 0);
+    }
+  }
+}
+
+TEST(ReadTexts, TextsOfOneAnswerChangeAloneAndOutliveTheAnswer) {
+  // Enough texts to fill several blocks.
+  QByteArray text = R"({"data":{"ticket":[)";
+  for (int i = 0; i < 60; ++i)
+    text += (i ? "," : "") + QStringLiteral(R"({"reservation_no":"R%1-予約番号の続き","seat_no":"%1列"})")
+                                  .arg(i, 3, 10, QLatin1Char('0'))
+                                  .toUtf8();
+  text += "]}}";
+  auto expected = [](int i) { return QStringLiteral("R%1-予約番号の続き").arg(i, 3, 10, QLatin1Char('0')); };
+  QString kept;
+  {
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(text, answer));
+    auto& tickets = *answer.data.ticket;
+    ASSERT_EQ(tickets.size(), 60);
+    kept = tickets[30]->reservation_no;
+    tickets[0]->reservation_no += QStringLiteral("追加");
+    tickets[1]->reservation_no[0] = QLatin1Char('X');
+    tickets[2]->reservation_no.resize(40, QLatin1Char('#'));
+    tickets[3]->reservation_no.data()[1] = u'9';
+    tickets[4]->reservation_no.squeeze();
+    tickets[5]->reservation_no.clear();
+    EXPECT_EQ(tickets[0]->reservation_no, expected(0) + QStringLiteral("追加"));
+    EXPECT_EQ(tickets[1]->reservation_no, QStringLiteral("X") + expected(1).mid(1));
+    EXPECT_EQ(tickets[2]->reservation_no, expected(2).leftJustified(40, QLatin1Char('#')));
+    QString changed = expected(3);
+    changed[1] = u'9';
+    EXPECT_EQ(tickets[3]->reservation_no, changed);
+    EXPECT_EQ(tickets[4]->reservation_no, expected(4));
+    EXPECT_TRUE(tickets[5]->reservation_no.isEmpty());
+    for (int i = 6; i < 60; ++i) {
+      EXPECT_EQ(tickets[i]->reservation_no, expected(i)) << i;
+      EXPECT_EQ(tickets[i]->seat_no, QStringLiteral("%1列").arg(i, 3, 10, QLatin1Char('0'))) << i;
+    }
+  }
+  // The answer is gone; the text kept from it still reads, and, now alone,
+  // grows in place of the texts that stood after it.
+  EXPECT_EQ(kept, expected(30));
+  kept += QString(200, QLatin1Char('+'));
+  EXPECT_EQ(kept, expected(30) + QString(200, QLatin1Char('+')));
+  EXPECT_EQ(kept.utf16()[kept.size()], 0);
+}
+
+// Texts dropped while the answer is read (a key given twice, a ticket the
+// list refuses) give their share of the block back, and once the answer is
+// gone each text left counts exactly once: the last one left stands alone.
+TEST(ReadTexts, EachTextLeftCountsOnceOnItsBlock) {
+  const QByteArray text = R"({"data":{"tel":"電話番号その一","tel":"電話番号その二","ticket":[
+      {"performance_name":"公演A","place_name":"会場X"},
+      {"reservation_no":"R1","performance_name":"公演A","place_name":"会場X"},
+      {"reservation_no":"R2","performance_name":"公演A","place_name":"会場Y"}]}})";
+  QString tel, name, place;
+  {
+    API::Response answer;
+    ASSERT_TRUE(Json::Parse(text, answer));
+    ASSERT_EQ(answer.data.ticket->size(), 2);
+    tel = answer.data.tel;
+    name = answer.data.ticket->at(1)->performance_name;
+    place = answer.data.ticket->at(1)->place_name;
+  }
+  EXPECT_EQ(tel, QStringLiteral("電話番号その二"));
+  EXPECT_EQ(name, QStringLiteral("公演A"));
+  EXPECT_EQ(place, QStringLiteral("会場Y"));
+  EXPECT_FALSE(tel.isDetached());  // the three share one block
+  name.clear();
+  place.clear();
+  EXPECT_TRUE(tel.isDetached());
+  tel[0] = QLatin1Char('T');  // changed where it stands
+  EXPECT_EQ(tel, QStringLiteral("T話番号その二"));
+}

@@ -1,7 +1,10 @@
-// Renders the companion form and the drum-roll pickers offscreen and writes
-// PNGs: the form typed, the form filled from the contacts, the contacts
-// search picker, the companion picker of a single-admission ticket, and the
-// customer-data date and prefecture pickers, each at 390 x 844 and 320 x 568.
+// Renders the companion form, the drum-roll pickers and the allocation popups
+// offscreen and writes PNGs: the form typed, the form filled from the
+// contacts, the contacts search picker, the companion picker of a
+// single-admission ticket, the customer-data date and prefecture pickers, and
+// the allocation popup of every step (hand over to a typed number, to a
+// listed companion, cancel, receive, return) over the detail scene, each at
+// 390 x 844 and 320 x 568.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,8 +14,10 @@
 #include <QTemporaryDir>
 
 #include "app/AppWiring.h"
+#include "core/AllocationType.h"
 #include "core/PinoExtensions.h"
 #include "core/PopupStack.h"
+#include "core/ScreenController.h"
 #include "core/ServerClock.h"
 #include "customer/ModalCustomerDat.h"
 #include "distribution/AddressBook.h"
@@ -31,6 +36,7 @@
 
 namespace {
 
+using sample::kFriend;
 using sample::kMe;
 
 const char* kContacts = R"([
@@ -60,12 +66,58 @@ APIRecords::TicketPtr reservation(int admissionType) {
   return t;
 }
 
-enum class Shot { FormTyped, FormContacts, ContactsPicker, CompanionPicker, DatePicker, PrefecturePicker };
+enum class Shot { FormTyped, FormContacts, ContactsPicker, CompanionPicker, DatePicker, PrefecturePicker, Popup };
 
 struct Scenario {
   const char* name;
   Shot shot;
+  AllocationType popup = AllocationType::REGISTER;  // Shot::Popup only
 };
+
+// The reservation as the popup of `type` finds it: the buyer's, with the
+// first companion seat handed to the friend for a cancel; the friend's, with
+// that seat handed (receive) or received (return).
+struct PopupCase {
+  QString name, tel;
+  APIRecords::InvitationPtr invitation;
+  std::optional<APIRecords::ResponseFellow> fellow;
+  APIRecords::ResponseInvitation::EInvitationStatus status = APIRecords::ResponseInvitation::EInvitationStatus::UnRegistered;
+};
+
+PopupCase popupCase(AllocationType type, const APIRecords::TicketPtr& t) {
+  using S = APIRecords::ResponseInvitation::EInvitationStatus;
+  PopupCase c;
+  c.invitation = t->invitation.first();
+  switch (type) {
+    case AllocationType::REGISTER:
+      c.name = QStringLiteral("山田 花子");
+      c.tel = QStringLiteral("09011112222");
+      break;
+    case AllocationType::REQUEST:
+      c.name = t->fellow[1].fellow_user_name;
+      c.tel = t->fellow[1].fellow_user_tell;
+      c.fellow = t->fellow[1];
+      break;
+    case AllocationType::DISTRIBUTE_CANCEL:
+    case AllocationType::RECEIVE:
+    case AllocationType::RETURN: {
+      c.invitation->invitation_user_tell = kFriend;
+      auto& f = t->fellow[0];
+      f.invitation_reservation_no = c.invitation->invitation_reservation_no;
+      f.fellow_user_status = type == AllocationType::RETURN ? 2 : 1;
+      c.fellow = f;
+      c.status = type == AllocationType::RETURN ? S::Registered : S::TempRegistred;
+      if (type != AllocationType::DISTRIBUTE_CANCEL) {
+        // The friend's phone: only the seat handed to them.
+        AppInfo::instance().LoginTel = kFriend;
+        t->invitation = {c.invitation};
+        t->fellow = {f};
+      }
+      break;
+    }
+  }
+  return c;
+}
 
 TicketPerson* firstCompanionRow(ScreenDetail* d) {
   for (TicketPerson* p : d->people()->Tickets())
@@ -88,7 +140,8 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   info.LoginTel = kMe;
   info.SessionId = QStringLiteral("demo");
   info.IsDisplayedDetailHint = true;
-  const bool single = s.shot == Shot::CompanionPicker;
+  const bool single =
+      s.shot == Shot::CompanionPicker || (s.shot == Shot::Popup && s.popup == AllocationType::REQUEST);
   auto t = reservation(single ? 1 : 2);
   info.AvailableTickets = {t};
   ScreenTop::ResetStaticVar();
@@ -118,6 +171,13 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
     modal->Show(ModalCustomerDat::Step::Input);
     h.Step(600);
     (s.shot == Shot::DatePicker ? modal->yearPicker() : modal->prefecturePicker())->OnTapped();
+  } else if (s.shot == Shot::Popup) {
+    const PopupCase c = popupCase(s.popup, t);
+    info.CurrentTicket = t;
+    h.sc().ChangeScene(MarouScene::Detail, false, true, true);
+    h.Transition();
+    h.Step(500);
+    h.sc().ShowAllocationScreen(s.popup, c.name, c.tel, t, c.invitation, c.fellow, c.status);
   } else {
     info.CurrentTicket = t;
     h.sc().ChangeScene(MarouScene::Detail, false, true, true);
@@ -180,7 +240,12 @@ int main(int argc, char** argv) {
                                 {"contacts-picker", Shot::ContactsPicker},
                                 {"companion-picker", Shot::CompanionPicker},
                                 {"date-picker", Shot::DatePicker},
-                                {"prefecture-picker", Shot::PrefecturePicker}};
+                                {"prefecture-picker", Shot::PrefecturePicker},
+                                {"popup-register", Shot::Popup, AllocationType::REGISTER},
+                                {"popup-request", Shot::Popup, AllocationType::REQUEST},
+                                {"popup-cancel", Shot::Popup, AllocationType::DISTRIBUTE_CANCEL},
+                                {"popup-receive", Shot::Popup, AllocationType::RECEIVE},
+                                {"popup-return", Shot::Popup, AllocationType::RETURN}};
   bool ok = true;
   for (const Scenario& s : scenarios)
     for (QSize size : screenshot::kSizes) ok = shoot(s, size, outDir) && ok;
