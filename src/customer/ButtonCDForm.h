@@ -108,6 +108,7 @@ class ButtonCDCallDrum : public QObject {
   Q_PROPERTY(bool caution READ caution NOTIFY changed)
   Q_PROPERTY(bool inFocus READ inFocus NOTIFY changed)
   Q_PROPERTY(QStringList list READ list NOTIFY changed)
+  Q_PROPERTY(QString requiredMark READ requiredMark CONSTANT)
  public:
   explicit ButtonCDCallDrum(bool required, QObject* parent = nullptr);
 
@@ -141,6 +142,7 @@ class ButtonCDCallDrum : public QObject {
   bool caution() const { return caution_; }
   bool inFocus() const { return inFocus_; }
   QStringList list() const { return DrumList; }
+  static QString requiredMark() { return ButtonCDForm::requiredMark(); }
 
  Q_SIGNALS:
   void changed();
@@ -161,6 +163,7 @@ class ButtonCDRadios : public QObject {
   Q_PROPERTY(int selected READ selected NOTIFY changed)
   Q_PROPERTY(bool caution READ caution NOTIFY changed)
   Q_PROPERTY(bool required MEMBER IsRequired NOTIFY changed)
+  Q_PROPERTY(QString requiredMark READ requiredMark CONSTANT)
  public:
   explicit ButtonCDRadios(bool required, QObject* parent = nullptr);
 
@@ -179,6 +182,7 @@ class ButtonCDRadios : public QObject {
 
   int selected() const { return SelectedNum; }
   bool caution() const { return caution_; }
+  static QString requiredMark() { return ButtonCDForm::requiredMark(); }
 
  Q_SIGNALS:
   void changed();

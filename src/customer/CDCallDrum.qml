@@ -18,6 +18,12 @@ Item {
         font.bold: true
         Accessible.ignored: true
     }
+    CDRequiredMark {
+        visible: labelText.visible && root.picker.required
+        anchors.left: labelText.right; anchors.leftMargin: 12
+        anchors.verticalCenter: labelText.verticalCenter
+        text: root.picker ? root.picker.requiredMark : ""
+    }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width

@@ -17,14 +17,11 @@ Item {
         font.bold: true
         Accessible.ignored: true
     }
-    Rectangle {
+    CDRequiredMark {
         visible: labelText.visible && root.form && root.form.required
         anchors.left: labelText.right; anchors.leftMargin: 12
         anchors.verticalCenter: labelText.verticalCenter
-        width: 64; height: 34; radius: 6
-        color: "#D0021B"
-        Text { anchors.centerIn: parent; text: root.form ? root.form.requiredMark : ""; color: "#FFFFFF"; font.pixelSize: 20; font.family: "Noto Sans CJK JP" }
-        Accessible.ignored: true
+        text: root.form ? root.form.requiredMark : ""
     }
     Rectangle {
         id: box
@@ -57,6 +54,8 @@ Item {
             Connections {
                 target: root.form
                 function onTextWrittenBack(text) { if (field.text !== text) field.text = text }
+                // Another control closed this form's keyboard (a picker opened).
+                function onChanged() { if (field.activeFocus && !root.form.inFocus) field.focus = false }
             }
         }
         Text {

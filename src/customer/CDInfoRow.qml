@@ -12,5 +12,5 @@ Column {
     Accessible.name: label + "、" + value
     JaLabel { width: parent.width; text: root.label; font.pixelSize: 24; color: "#707070"; Accessible.ignored: true }
     JaLabel { width: parent.width; text: root.value; font.pixelSize: 30; Accessible.ignored: true }
-    Rectangle { width: parent.width; height: 2; color: "#DCDCDC" }
+    Rectangle { width: parent.width; height: 3; color: "#DCDCDC" }
 }

@@ -7,11 +7,22 @@ Column {
     property QtObject radios
     width: parent ? parent.width : 670
     spacing: 12
-    JaLabel {
-        text: root.radios ? root.radios.label : ""
-        font.pixelSize: 26
-        font.bold: true
-        Accessible.ignored: true
+    Item {
+        width: parent.width
+        height: labelText.height
+        JaLabel {
+            id: labelText
+            text: root.radios ? root.radios.label : ""
+            font.pixelSize: 26
+            font.bold: true
+            Accessible.ignored: true
+        }
+        CDRequiredMark {
+            visible: root.radios && root.radios.required
+            anchors.left: labelText.right; anchors.leftMargin: 12
+            anchors.verticalCenter: labelText.verticalCenter
+            text: root.radios ? root.radios.requiredMark : ""
+        }
     }
     Row {
         spacing: 16

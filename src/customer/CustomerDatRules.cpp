@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include "store/Hash.h"
 
 namespace CustomerDatRules {
@@ -144,6 +146,18 @@ bool SameBirthday(const QString& a, const QString& b) {
 bool PasscodeMatches(const QString& typed, const QString& sessionId, const QString& expectedDigest) {
   if (typed.isEmpty() || expectedDigest.isEmpty()) return false;
   return Hash::Sha256(typed + sessionId).compare(expectedDigest.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+double ContentYKeepingInView(double contentY, double fieldTop, double fieldBottom, double buttonBottom,
+                             double viewHeight, double contentHeight, double margin) {
+  const double free = std::max(0.0, viewHeight);
+  // The button comes along only when the form and the button fit together.
+  const double bottom =
+      buttonBottom > fieldBottom && buttonBottom - fieldTop + 2 * margin <= free ? buttonBottom : fieldBottom;
+  double y = contentY;
+  if (bottom + margin > y + free) y = bottom + margin - free;
+  if (fieldTop - margin < y) y = fieldTop - margin;
+  return std::clamp(y, 0.0, std::max(0.0, contentHeight - free));
 }
 
 }  // namespace CustomerDatRules

@@ -65,4 +65,14 @@ bool PasscodeMatches(const QString& typed, const QString& sessionId, const QStri
 // Wrong passcodes allowed before a new mail must be requested.
 constexpr int PasscodeAttemptsPerMail = 5;
 
+// Where a step's scrolled content must stand (its contentY) while a form is
+// edited with the on-screen keyboard up: `viewHeight` is the part of the step
+// the keyboard leaves free, the form spans [fieldTop, fieldBottom] of the
+// content and the step's primary button ends at `buttonBottom`. The form
+// shows whole with `margin` around it, and the button below it as well when
+// both fit. Content already in sight stays where it is; a form taller than
+// the view shows its top. Always within [0, contentHeight - viewHeight].
+double ContentYKeepingInView(double contentY, double fieldTop, double fieldBottom, double buttonBottom,
+                             double viewHeight, double contentHeight, double margin);
+
 }  // namespace CustomerDatRules

@@ -1,8 +1,12 @@
 #include "customer/ModalCustomerDat.h"
 
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <algorithm>
 
 #include "core/Etc.h"
 #include "core/LanguageContoller.h"
@@ -13,7 +17,9 @@
 #include "customer/CustomerDatPrompts.h"
 #include "customer/PostalCodeTable.h"
 #include "net/API.h"
+#include "platform/PlatformBackend.h"
 #include "store/AppInfo.h"
+#include "ui/SafeAreaEnvironment.h"
 
 using namespace CustomerDatRules;
 using Form = ButtonCDForm::FormType;
@@ -49,6 +55,11 @@ ModalCustomerDat::ModalCustomerDat(PopupStack* stack)
       prefecture_(true, this),
       sex_(true, this) {
   title_ = RecordedBefore() ? T("CustomerDatTitle1") : T("CustomerDatTitle0");
+  for (int i = 0;; ++i) {
+    const QString label = LanguageContoller::Get(QStringLiteral("CustomerDatStepTitle%1").arg(i));
+    if (label.isEmpty()) break;
+    progressTitles_ << label;
+  }
   setupForms();
 }
 
@@ -71,16 +82,35 @@ QString ModalCustomerDat::phone() const { return AppInfo::instance().LoginTel; }
 QUrl ModalCustomerDat::templateUrl() const { return QUrl(QStringLiteral("qrc:/qml/customer/ModalCustomerDat.qml")); }
 
 void ModalCustomerDat::setupForms() {
-  email_.Setup(T("CustomerDatEmailFormLabel"), T("CustomerDatEmailPlacefolder"), 255, QString());
-  passcode_.Setup(T("CustomerDatPasscodeFormLabel"), T("CustomerDatPasscodePlacefolder"), 4, QStringLiteral("\\d{4}"));
-  nameLast_.Setup(T("CustomerDatInputNameLabel"), T("CustomerDatInputNameLastPlacefolder"), 36, QStringLiteral(".+"));
-  nameFirst_.Setup(QString(), T("CustomerDatInputNameFirstPlacefolder"), 40, QStringLiteral(".+"));
-  kanaLast_.Setup(T("CustomerDatInputKanaLabel"), T("CustomerDatInputKanaLastPlacefolder"), 36, QStringLiteral(".+"));
-  kanaFirst_.Setup(QString(), T("CustomerDatInputKanaFirstPlacefolder"), 40, QStringLiteral(".+"));
-  postal_.Setup(T("CustomerDatInputPostalLabel"), T("CustomerDatInputPostalPlacefolder"), 7, QStringLiteral("\\d{7}"));
-  city_.Setup(T("CustomerDatInputCityLabel"), T("CustomerDatInputCityPlacefolder"), 96, QStringLiteral(".+"));
-  town_.Setup(T("CustomerDatInputTownLabel"), T("CustomerDatInputTownPlacefolder"), 96, QStringLiteral(".+"));
-  building_.Setup(T("CustomerDatInputBuildingLabel"), T("CustomerDatInputBuildingPlacefolder"), 96, QStringLiteral(".+"));
+  // Each text form tells when its keyboard opens and closes; a closing form
+  // that is no longer the edited one (the holder went on to the next) leaves
+  // the keyboard up.
+  auto show = [this](ButtonCDForm* f) { ShowInputScreen(f); };
+  auto hide = [this](ButtonCDForm* form) {
+    return [this, form] {
+      if (CDForm == form) HideInputScreen();
+    };
+  };
+  email_.Setup(T("CustomerDatEmailFormLabel"), T("CustomerDatEmailPlacefolder"), 255, QString(), show,
+               hide(&email_));
+  passcode_.Setup(T("CustomerDatPasscodeFormLabel"), T("CustomerDatPasscodePlacefolder"), 4,
+                  QStringLiteral("\\d{4}"), show, hide(&passcode_));
+  nameLast_.Setup(T("CustomerDatInputNameLabel"), T("CustomerDatInputNameLastPlacefolder"), 36,
+                  QStringLiteral(".+"), show, hide(&nameLast_));
+  nameFirst_.Setup(QString(), T("CustomerDatInputNameFirstPlacefolder"), 40, QStringLiteral(".+"), show,
+                   hide(&nameFirst_));
+  kanaLast_.Setup(T("CustomerDatInputKanaLabel"), T("CustomerDatInputKanaLastPlacefolder"), 36,
+                  QStringLiteral(".+"), show, hide(&kanaLast_));
+  kanaFirst_.Setup(QString(), T("CustomerDatInputKanaFirstPlacefolder"), 40, QStringLiteral(".+"), show,
+                   hide(&kanaFirst_));
+  postal_.Setup(T("CustomerDatInputPostalLabel"), T("CustomerDatInputPostalPlacefolder"), 7,
+                QStringLiteral("\\d{7}"), show, hide(&postal_));
+  city_.Setup(T("CustomerDatInputCityLabel"), T("CustomerDatInputCityPlacefolder"), 96, QStringLiteral(".+"),
+              show, hide(&city_));
+  town_.Setup(T("CustomerDatInputTownLabel"), T("CustomerDatInputTownPlacefolder"), 96, QStringLiteral(".+"),
+              show, hide(&town_));
+  building_.Setup(T("CustomerDatInputBuildingLabel"), T("CustomerDatInputBuildingPlacefolder"), 96,
+                  QStringLiteral(".+"), show, hide(&building_));
   const int thisYear = PinoExtensions::YearJapan(PinoDateTime::Now()).toInt();
   const QStringList years = BirthYears(thisYear > 0 ? thisYear : 2026);
   const int defaultYear = int(years.indexOf(T("CustomerDatInputBirthYearDefault") + QStringLiteral("年")));
@@ -115,6 +145,42 @@ void ModalCustomerDat::setupForms() {
     copyInputToData();
     Q_EMIT formsChanged();
   });
+}
+
+// ---- The keyboard and the display insets
+
+double ModalCustomerDat::topInset() const {
+  return std::max(0.0, SafeAreaEnvironment::StatusBarHeight());
+}
+double ModalCustomerDat::bottomInset() const {
+  return std::max(0.0, SafeAreaEnvironment::SafeAreaBottom());
+}
+bool ModalCustomerDat::keyboardStandIn() const {
+  return !PlatformBackend::instance().drawsKeyboard();
+}
+
+void ModalCustomerDat::ShowInputScreen(ButtonCDForm* form) {
+  CDForm = form;
+  Q_EMIT formsChanged();
+}
+
+void ModalCustomerDat::HideInputScreen() {
+  CDForm = nullptr;
+  Q_EMIT formsChanged();
+}
+
+double ModalCustomerDat::keyboardRoom(QQuickItem* layout) const {
+  const QQuickWindow* window = layout ? layout->window() : nullptr;
+  if (!keyboardOpen() || !window || window->height() <= 0) return 0;
+  const double scale = SafeAreaEnvironment::CanvasScaleFactor(layout);
+  return PlatformBackend::instance().keyboardHeight(float(window->height())) / scale;
+}
+
+double ModalCustomerDat::contentYKeepingInView(double contentY, double fieldTop, double fieldBottom,
+                                               double buttonBottom, double viewHeight,
+                                               double contentHeight) const {
+  return ContentYKeepingInView(contentY, fieldTop, fieldBottom, buttonBottom, viewHeight, contentHeight,
+                               KeptInViewMargin);
 }
 
 // ---- Steps and their slide
@@ -206,6 +272,12 @@ double ModalCustomerDat::progressWidth() const {
   static const double widths[] = {0, 0, 139.5, 139.5, 279, 418.5, 558, 558, 558};
   const int s = int(StepNow);
   return s < 1 ? 130 : 130 + widths[s];
+}
+
+QString ModalCustomerDat::progressPointerTitle() const {
+  if (StepNow < Step::Email || !progressPointerVisible()) return QString();
+  const int label = StepNow == Step::Email ? 1 : int(StepNow) - 2;
+  return LanguageContoller::Get(QStringLiteral("CustomerDatStepTitle%1").arg(label));
 }
 
 // ---- E-mail and passcode

@@ -14,6 +14,8 @@
 #include "customer/ButtonCDForm.h"
 #include "customer/CustomerDatRules.h"
 
+class QQuickItem;
+
 class ModalCustomerDat : public ModalScreen {
   Q_OBJECT
   Q_PROPERTY(int step READ stepValue NOTIFY stepChanged)
@@ -22,6 +24,10 @@ class ModalCustomerDat : public ModalScreen {
   Q_PROPERTY(double slide READ slide NOTIFY slideChanged)
   Q_PROPERTY(double progressWidth READ progressWidth NOTIFY stepChanged)
   Q_PROPERTY(bool progressPointerVisible READ progressPointerVisible NOTIFY stepChanged)
+  // The step labels along the bar, the pointer's text and the labels' opacity.
+  Q_PROPERTY(QStringList progressTitles READ progressTitles CONSTANT)
+  Q_PROPERTY(QString progressPointerTitle READ progressPointerTitle NOTIFY stepChanged)
+  Q_PROPERTY(double progressLabelOpacity READ progressLabelOpacity NOTIFY stepChanged)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString emailTitle READ emailTitle CONSTANT)
   Q_PROPERTY(QString emailSentence READ emailSentence CONSTANT)
@@ -44,6 +50,14 @@ class ModalCustomerDat : public ModalScreen {
   Q_PROPERTY(QObject* dayPicker READ dayPicker CONSTANT)
   Q_PROPERTY(QObject* prefecturePicker READ prefecturePicker CONSTANT)
   Q_PROPERTY(QObject* sexRadios READ sexRadios CONSTANT)
+  // The display insets (layout units) the header and the footer keep clear.
+  Q_PROPERTY(double topInset READ topInset CONSTANT)
+  Q_PROPERTY(double bottomInset READ bottomInset CONSTANT)
+  // The text form being edited with the on-screen keyboard, if any.
+  Q_PROPERTY(QObject* editedForm READ editedForm NOTIFY formsChanged)
+  Q_PROPERTY(bool keyboardOpen READ keyboardOpen NOTIFY formsChanged)
+  // The system draws no keyboard (desktop simulator): the layout shows a stand-in.
+  Q_PROPERTY(bool keyboardStandIn READ keyboardStandIn CONSTANT)
  public:
   enum class Step { None, Agreement, Email, Passcode, Input, Verify, Done, Identification, Menu };
   Q_ENUM(Step)
@@ -68,12 +82,26 @@ class ModalCustomerDat : public ModalScreen {
   // A text of the layout by its key.
   Q_INVOKABLE QString text(const QString& key) const;
 
+  // A text form opened its keyboard / closed it (the forms' callbacks).
+  void ShowInputScreen(ButtonCDForm* form);
+  void HideInputScreen();
+  // Layout units of `layout`'s window the open keyboard covers; 0 while closed.
+  Q_INVOKABLE double keyboardRoom(QQuickItem* layout) const;
+  // The content position of a step that keeps the edited form above the
+  // keyboard (see CustomerDatRules::ContentYKeepingInView).
+  Q_INVOKABLE double contentYKeepingInView(double contentY, double fieldTop, double fieldBottom,
+                                           double buttonBottom, double viewHeight,
+                                           double contentHeight) const;
+  // Room kept around the edited form, in layout units.
+  static constexpr double KeptInViewMargin = 24;
+
   // The birth-date check of the three pickers; the message is empty when valid.
   QString CheckBirthDate(bool showCaution);
   // Messages of every invalid input form, as the disabled primary button shows them.
   QStringList CollectInputErrors();
 
   Step StepNow = Step::None;
+  QPointer<ButtonCDForm> CDForm;  // the form being edited, if any
   QString Passcode;  // the check value of the last "mail/auth"
   int WrongPasscodes = 0;
 
@@ -82,6 +110,9 @@ class ModalCustomerDat : public ModalScreen {
   double slide() const { return slide_; }
   double progressWidth() const;
   bool progressPointerVisible() const { return StepNow != Step::Identification && StepNow != Step::Menu; }
+  QStringList progressTitles() const { return progressTitles_; }
+  QString progressPointerTitle() const;
+  double progressLabelOpacity() const { return progressPointerVisible() ? 1.0 : 0.3; }
   QString title() const { return title_; }
   QString emailTitle() const;
   QString emailSentence() const;
@@ -105,6 +136,11 @@ class ModalCustomerDat : public ModalScreen {
   ButtonCDCallDrum* dayPicker() { return &day_; }
   ButtonCDCallDrum* prefecturePicker() { return &prefecture_; }
   ButtonCDRadios* sexRadios() { return &sex_; }
+  double topInset() const;
+  double bottomInset() const;
+  QObject* editedForm() const { return keyboardOpen() ? CDForm.data() : nullptr; }
+  bool keyboardOpen() const { return CDForm && CDForm->inFocus(); }
+  bool keyboardStandIn() const;
 
  Q_SIGNALS:
   void stepChanged();
@@ -127,6 +163,7 @@ class ModalCustomerDat : public ModalScreen {
   void startReregistration();
 
   QString title_;
+  QStringList progressTitles_;
   Step leaving_ = Step::None;
   double slide_ = 0;
   Tween slideTween_;

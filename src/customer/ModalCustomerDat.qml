@@ -3,7 +3,10 @@ import "../ui"
 
 // The customer-data modal: header, progress bar, the step views side by side
 // (the entering one slides in over 0.25 s), the footer with back and close;
-// the date and prefecture buttons open the drum-roll picker above it.
+// the date and prefecture buttons open the drum-roll picker above it. The
+// header and the footer keep clear of the display's insets; while a text form
+// is edited the steps end where the on-screen keyboard begins (a grey
+// stand-in where the system draws none).
 Item {
     id: root
     property QtObject dialog
@@ -19,6 +22,8 @@ Item {
         return 750
     }
     function viewVisible(s) { return s === step || (s === leaving && slide !== 0) }
+    // Layout units the open keyboard covers, from the bottom edge.
+    readonly property real keyboardRoom: dialog && dialog.keyboardOpen && height > 0 ? dialog.keyboardRoom(root) : 0
 
     Rectangle {
         id: sheet
@@ -32,10 +37,11 @@ Item {
         Rectangle {
             id: header
             width: parent.width
-            height: 104
+            height: 104 + (root.dialog ? root.dialog.topInset : 0)
             color: "#FFFFFF"
             JaLabel {
-                anchors.centerIn: parent
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: parent.height - 104 + (104 - height) / 2
                 text: root.dialog ? root.dialog.title : ""
                 font.pixelSize: 32
                 font.bold: true
@@ -46,21 +52,61 @@ Item {
             id: progress
             anchors.top: header.bottom
             width: parent.width
-            height: 24
-            Rectangle { anchors.fill: parent; color: "#DCDCDC" }
+            height: 60
+            readonly property real filled: root.dialog ? Math.min(width, root.dialog.progressWidth) : 0
+            // Step k's label stands just before where the bar ends at step k.
+            function labelX(k, w) { return Math.max(12, 60.25 + 139.5 * k - w / 2) }
+            Rectangle { width: parent.width; height: 48; color: "#DCDCDC" }
+            Repeater {
+                model: root.dialog ? root.dialog.progressTitles : []
+                delegate: JaLabel {
+                    required property int index
+                    required property string modelData
+                    x: progress.labelX(index, width); height: 48
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.NoWrap
+                    text: modelData; font.pixelSize: 22; color: "#707070"
+                    opacity: root.dialog ? root.dialog.progressLabelOpacity : 1
+                    Accessible.ignored: true
+                }
+            }
+            // The blue part, with its labels in white.
+            Item {
+                width: progress.filled; height: 48
+                clip: true
+                Rectangle { anchors.fill: parent; color: "#0074BE" }
+                Repeater {
+                    model: root.dialog ? root.dialog.progressTitles : []
+                    delegate: JaLabel {
+                        required property int index
+                        required property string modelData
+                        x: progress.labelX(index, width); height: 48
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.NoWrap
+                        text: modelData; font.pixelSize: 22; color: "#FFFFFF"
+                        font.bold: root.dialog && modelData === root.dialog.progressPointerTitle
+                        opacity: root.dialog ? root.dialog.progressLabelOpacity : 1
+                        Accessible.ignored: true
+                    }
+                }
+            }
+            // The pointer under the end of the bar.
             Rectangle {
-                height: parent.height
-                width: root.dialog ? Math.min(parent.width, root.dialog.progressWidth) : 0
+                visible: root.dialog ? root.dialog.progressPointerVisible : false
+                x: progress.filled - width / 2; y: 48 - height / 2
+                width: 20; height: 20; rotation: 45
                 color: "#0074BE"
             }
             Accessible.role: Accessible.ProgressBar
             Accessible.name: root.dialog ? root.dialog.text("CustomerDatProgressName") : ""
+            Accessible.description: root.dialog ? root.dialog.progressPointerTitle : ""
         }
 
         Item {
             id: steps
             anchors.top: progress.bottom
             anchors.bottom: footer.top
+            anchors.bottomMargin: Math.max(0, root.keyboardRoom - footer.height)
             width: parent.width
             clip: true
 
@@ -160,7 +206,7 @@ Item {
                     ButtonText2 {
                         visible: modelData === 8
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: 560
+                        width: 560; height: 104
                         title: root.dialog ? root.dialog.text("CustomerDatMenuBtnInputTitle") : ""
                         backgroundColor: "#FFFFFF"; titleColor: "#0074BE"
                         onClicked: root.dialog.MenuInputTapped()
@@ -182,6 +228,7 @@ Item {
                     CDCallDrum { width: 195; anchors.bottom: parent.bottom; picker: root.dialog ? root.dialog.dayPicker : null }
                 }
                 ButtonText2 {
+                    anchors.horizontalCenter: parent.horizontalCenter
                     width: 560; height: 104; fontSize: 26
                     title: root.dialog ? root.dialog.text("CustomerDatIdentReregiTitle") : ""
                     backgroundColor: "#FFFFFF"; titleColor: "#0074BE"
@@ -194,11 +241,12 @@ Item {
             id: footer
             anchors.bottom: parent.bottom
             width: parent.width
-            height: 136
+            height: 136 + (root.dialog ? root.dialog.bottomInset : 0)
             color: "#FFFFFF"
+            Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
             ButtonText2 {
                 anchors.left: parent.left; anchors.leftMargin: 24
-                anchors.verticalCenter: parent.verticalCenter
+                y: 16
                 width: 430; height: 104; fontSize: 26
                 visible: root.dialog ? root.dialog.footerBackVisible : false
                 title: root.dialog && root.dialog.footerBackTitle.length > 0 ? root.dialog.footerBackTitle : root.dialog.text("CustomerDatBackTitle")
@@ -207,13 +255,23 @@ Item {
             }
             ButtonText2 {
                 anchors.right: parent.right; anchors.rightMargin: 24
-                anchors.verticalCenter: parent.verticalCenter
+                y: 16
                 width: 240; height: 104; fontSize: 26
                 visible: root.dialog ? root.dialog.footerNextVisible : false
                 title: root.dialog ? root.dialog.footerNextTitle : ""
                 backgroundColor: "#707070"
                 onClicked: root.dialog.FooterNextTapped()
             }
+        }
+
+        // The room the keyboard takes; on a phone the system's keyboard is there.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: root.keyboardRoom
+            visible: root.dialog && root.dialog.keyboardStandIn && root.keyboardRoom > 0
+            color: "#D1D3D9"
+            MouseArea { anchors.fill: parent; Accessible.ignored: true }
         }
     }
 }

@@ -75,6 +75,7 @@ bool DeviceProfile::FromJson(const QByteArray& json, DeviceProfile* p, QString* 
       !readBool(o, "contactsReadable", &r.contactsReadable, error) ||
       !readFloat(o, "statusBarHeight", &r.statusBarHeight, error) ||
       !readFloat(o, "safeAreaBottom", &r.safeAreaBottom, error) ||
+      !readFloat(o, "keyboardHeight", &r.keyboardHeight, error) ||
       !readBool(o, "linkHandlingAllowed", &r.linkHandlingAllowed, error) ||
       !readBool(o, "hasDomainVerificationService", &r.hasDomainVerificationService, error) ||
       !readBool(o, "canWriteSettings", &r.canWriteSettings, error) ||

@@ -30,6 +30,9 @@ struct DeviceProfile {
   bool contactsReadable = true;
   float statusBarHeight = 47;  // a notched phone in portrait
   float safeAreaBottom = 34;
+  // Window pixels the open on-screen keyboard covers, from the bottom edge;
+  // 0: 40 % of the window's height, as a phone's keyboard takes in portrait.
+  float keyboardHeight = 0;
   bool linkHandlingAllowed = true;
   bool hasDomainVerificationService = true;
   QMap<QString, int> linkHosts;  // host -> 0 none, 1 selected, 2 verified

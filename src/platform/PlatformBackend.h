@@ -45,6 +45,15 @@ class PlatformBackend : public QObject {
 
   virtual float statusBarHeight() const = 0;
   virtual float safeAreaBottom() const = 0;
+  // Window pixels the on-screen keyboard covers while it is open, for a
+  // window `windowHeight` pixels high (the profile's value, or 40 % of it).
+  virtual float keyboardHeight(float windowHeight) const {
+    const float fixed = profile().keyboardHeight;
+    return fixed > 0 ? fixed : windowHeight * 0.4f;
+  }
+  // Whether the system draws the keyboard; the desktop simulator does not,
+  // and the screens show a stand-in of the room it takes.
+  virtual bool drawsKeyboard() const { return false; }
 
   struct DomainVerificationState {
     bool linkHandlingAllowed = false;

@@ -266,3 +266,25 @@ TEST(CustomerDatRules, PasscodeDigestIsCheckedWithTheSessionIdInEitherHexCase) {
   EXPECT_FALSE(PasscodeMatches(QStringLiteral("4821"), QStringLiteral("other"), digest));
   EXPECT_FALSE(PasscodeMatches(QString(), session, Hash::Sha256(session)));
 }
+
+TEST(CustomerDatRules, TheEditedFormStaysInTheRoomTheKeyboardLeaves) {
+  // A view 500 high over content 2000 high, 24 kept around the form.
+  struct Case {
+    const char* what;
+    double contentY, fieldTop, fieldBottom, buttonBottom, expected;
+  } cases[] = {
+      {"in sight: nothing moves", 100, 200, 300, 1200, 100},
+      {"below the free part: scrolled up to show it", 0, 800, 904, 1900, 904 + 24 - 500},
+      {"with its button below, both fitting: the button shows too", 0, 300, 404, 600, 600 + 24 - 500},
+      {"with its button too far: the form alone", 0, 300, 404, 1400, 0},
+      {"above the view: scrolled down to its top", 900, 400, 504, 1400, 400 - 24},
+      {"taller than the free part: its top shows", 0, 700, 1400, 1500, 700 - 24},
+      {"at the start of the content: never above it", 300, 10, 114, 1400, 0},
+      {"near the end: never past the content's end", 0, 1850, 1954, 1990, 2000 - 500},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(
+        ContentYKeepingInView(c.contentY, c.fieldTop, c.fieldBottom, c.buttonBottom, 500, 2000, 24),
+        c.expected)
+        << c.what;
+}

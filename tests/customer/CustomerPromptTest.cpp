@@ -145,3 +145,35 @@ TEST_F(CustomerPrompts, TheMenusCustomerDataOpensTheModalAtTheIdentificationStep
   EXPECT_EQ(modal->StepNow, ModalCustomerDat::Step::Identification);
   EXPECT_FALSE(modal->footerBackVisible());
 }
+
+TEST_F(CustomerPrompts, TheProgressBarShowsHowFarTheHolderIs) {
+  using Step = ModalCustomerDat::Step;
+  auto* modal = new ModalCustomerDat(&popups());
+  EXPECT_EQ(modal->progressTitles(), QStringList({QStringLiteral("規約の同意"), QStringLiteral("メール認証"),
+                                                  QStringLiteral("情報の入力"), QStringLiteral("内容の確認"),
+                                                  QStringLiteral("登録完了")}));
+  modal->Show(Step::Email);
+  struct Case {
+    Step step;
+    double width;
+    const char* pointer;  // empty: no pointer, the labels dimmed
+  } cases[] = {
+      {Step::Email, 269.5, "メール認証"}, {Step::Passcode, 269.5, "メール認証"},
+      {Step::Input, 409, "情報の入力"},   {Step::Verify, 548.5, "内容の確認"},
+      {Step::Done, 688, "登録完了"},
+  };
+  for (const Case& c : cases) {
+    modal->MoveToNext(c.step);
+    harness_->Step(300);
+    EXPECT_DOUBLE_EQ(modal->progressWidth(), c.width) << int(c.step);
+    EXPECT_EQ(modal->progressPointerTitle(), QString::fromUtf8(c.pointer)) << int(c.step);
+    EXPECT_TRUE(modal->progressPointerVisible());
+    EXPECT_DOUBLE_EQ(modal->progressLabelOpacity(), 1.0);
+  }
+  // The data already stored: the bar is full, without a pointer, its labels dimmed.
+  modal->StepNow = Step::Menu;
+  EXPECT_DOUBLE_EQ(modal->progressWidth(), 688);
+  EXPECT_FALSE(modal->progressPointerVisible());
+  EXPECT_TRUE(modal->progressPointerTitle().isEmpty());
+  EXPECT_DOUBLE_EQ(modal->progressLabelOpacity(), 0.3);
+}
