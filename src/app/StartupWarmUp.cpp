@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "core/JaPhraseBreak.h"
+#include "core/LanguageContoller.h"
 #include "store/StateCipher.h"
 
 StartupWarmUp::StartupWarmUp()
@@ -10,7 +11,9 @@ StartupWarmUp::StartupWarmUp()
         StateCipher::WarmUp();
         JaPhraseBreak::instance();
       }),
-      fonts_([] { FcInit(); }) {}
+      fonts_([] { FcInit(); }) {
+  LanguageContoller::ReadAhead();
+}
 
 StartupWarmUp::~StartupWarmUp() {
   if (crypto_.joinable()) crypto_.join();

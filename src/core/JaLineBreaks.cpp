@@ -24,8 +24,13 @@ void JaLineBreaks::setLabel(QObject* label) {
   remark();
 }
 
+void JaLineBreaks::componentComplete() {
+  building_ = false;
+  remark();
+}
+
 void JaLineBreaks::remark() {
-  if (!label_) return;
+  if (!label_ || building_) return;
   const QString shown = label_->property("text").toString();
   const QString plain = JaPhraseBreak::Plain(shown);
   if (plain != plain_) {
