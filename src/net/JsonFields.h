@@ -103,6 +103,11 @@ struct Field {
   Got (*read)(R& record, ValueCursor& value, const Where& where);
   void (*write)(const R& record, Writer& writer);
   int textSlot = -1;  // texts of the field repeat and are pooled (TextPool::NewTextSlot)
+  // A text, number or flag is read where the record's fields are walked,
+  // without the call through `read` (which does the same).
+  QString R::*text = nullptr;
+  qint32 R::*number = nullptr;
+  bool R::*flag = nullptr;
 };
 
 // A key as it stands in a text, followed by its closing quote, in words of
