@@ -29,6 +29,9 @@ struct Process {
   std::unique_ptr<AppInfoFiles> files;
   // Made after the files, gone before them: what it writes is theirs.
   std::unique_ptr<StateWriter> writer;
+  // The size of the last state saved: the next one's buffer is made that
+  // large (and a little more) before it is filled, so it never grows midway.
+  size_t lastSaveSize = 0;
 };
 
 Process& process() {
@@ -209,15 +212,22 @@ quint64 AppInfo::Save() {
     qCWarning(lcStore).noquote() << "Error : " + error;
     return 0;
   }
-  StateWriter::Buffer json = p.writer->TakeBuffer();
-  Json::Writer writer(*json);
-  // An entry the server has not confirmed, of a seat that may not be kept
-  // offline, must not be on disk as entered.
-  const bool pending = !PendingLiveEntries.isEmpty();
-  if (pending) applyPendingLive(false);
-  Json::WriteValue(*this, writer);
-  if (pending) applyPendingLive(true);
-  return p.writer->Submit(p.files->Cipher(), p.files->DataPath(), std::move(json));
+  // The writer, when idle, encrypts the text while the rest is serialised.
+  StateWriter::Draft draft = p.writer->Begin(p.files->Cipher(), p.files->DataPath());
+  Json::TextBuffer& json = draft.text();
+  json.reserve(p.lastSaveSize + p.lastSaveSize / 8);
+  {
+    Json::Writer writer(json);
+    writer.Watch(&draft, StateWriter::PieceBytes);
+    // An entry the server has not confirmed, of a seat that may not be kept
+    // offline, must not be on disk as entered.
+    const bool pending = !PendingLiveEntries.isEmpty();
+    if (pending) applyPendingLive(false);
+    Json::WriteValue(*this, writer);
+    if (pending) applyPendingLive(true);
+  }
+  p.lastSaveSize = json.size();
+  return p.writer->Submit(std::move(draft));
 }
 
 void AppInfo::WhenSaved(quint64 generation, std::function<void(bool written)> done) {

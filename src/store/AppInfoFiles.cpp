@@ -364,9 +364,13 @@ QString AppInfoFiles::EncryptAndWrite(const StateCipher& cipher, const QString& 
                                       QByteArray& cipherBuffer, QByteArray& textBuffer) {
   if (!cipher.encryptInto(plaintext, cipherBuffer)) return QStringLiteral("the state could not be encrypted");
   StateCipher::toBase64Into(cipherBuffer, textBuffer);
+  return WriteText(path, textBuffer);
+}
+
+QString AppInfoFiles::WriteText(const QString& path, QByteArrayView text) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) return QStringLiteral("cannot create ") + folder;
-  return StoreFiles::WriteAtomically(path, textBuffer);
+  return StoreFiles::WriteAtomically(path, text);
 }
 
 QString AppInfoFiles::Save(QByteArrayView plaintext) {

@@ -86,6 +86,9 @@ class AppInfoFiles {
   // or empty. Touches nothing else, so it may run on the writer thread.
   static QString EncryptAndWrite(const StateCipher& cipher, const QString& path, QByteArrayView plaintext,
                                  QByteArray& cipherBuffer, QByteArray& textBuffer);
+  // Writes a data file's text (encrypted, Base64) atomically to `path`, the
+  // folder made first; the failure's message, or empty. Any thread.
+  static QString WriteText(const QString& path, QByteArrayView text);
 
   // False while the key of this run is not on disk (its write failed).
   bool KeyStored() const { return keyStored_; }

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -169,4 +170,78 @@ std::optional<QByteArray> StateCipher::fromBase64(QByteArrayView text) {
   auto result = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
   if (!result) return std::nullopt;
   return std::move(*result);
+}
+
+struct StateTextEncoder::Ctx {
+  CtxPtr ctx;
+  // The ciphertext of one slice of a piece: small enough to stay in the
+  // cache between its encryption and its encoding.
+  std::unique_ptr<unsigned char[]> slice;
+};
+
+namespace {
+// A multiple of the block size and of three, so a slice's ciphertext leaves
+// no bytes short of a Base64 group.
+constexpr qsizetype kSlice = 48 * 1024;
+}  // namespace
+
+StateTextEncoder::StateTextEncoder(const StateCipher& cipher, QByteArray& out)
+    : ctx_(std::make_unique<Ctx>()), out_(out) {
+  out_.resize(0);
+  ctx_->ctx.reset(EVP_CIPHER_CTX_new());
+  ctx_->slice = std::make_unique<unsigned char[]>(kSlice + EVP_MAX_BLOCK_LENGTH);
+  ok_ = ctx_->ctx &&
+        EVP_EncryptInit_ex(ctx_->ctx.get(), EVP_aes_256_cbc(), nullptr, cipher.key_, cipher.iv_) == 1;
+}
+
+StateTextEncoder::~StateTextEncoder() = default;
+
+void StateTextEncoder::reserve(qsizetype plaintextBytes) {
+  out_.reserve(4 * ((plaintextBytes + EVP_MAX_BLOCK_LENGTH + 2) / 3));
+}
+
+bool StateTextEncoder::add(QByteArrayView piece) {
+  const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+  for (qsizetype at = 0; ok_ && at < piece.size(); at += kSlice) {
+    const int size = int(std::min(kSlice, piece.size() - at));
+    int written = 0;
+    ok_ = EVP_EncryptUpdate(ctx_->ctx.get(), ctx_->slice.get(), &written, in + at, size) == 1;
+    if (ok_) encode(ctx_->slice.get(), written);
+  }
+  return ok_;
+}
+
+bool StateTextEncoder::finish() {
+  int tail = 0;
+  ok_ = ok_ && EVP_EncryptFinal_ex(ctx_->ctx.get(), ctx_->slice.get(), &tail) == 1;
+  if (!ok_) return false;
+  encode(ctx_->slice.get(), tail);
+  if (carried_ > 0) {  // the last group, padded with '='
+    const qsizetype at = out_.size();
+    out_.resize(at + 4);
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, carry_, carried_);
+    carried_ = 0;
+  }
+  return true;
+}
+
+void StateTextEncoder::encode(const unsigned char* bytes, qsizetype size) {
+  const auto put = [this](const unsigned char* from, qsizetype n) {  // n: a multiple of 3, or the end
+    const qsizetype at = out_.size();
+    out_.resize(at + (n + 2) / 3 * 4);
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, from, int(n));
+  };
+  // First the group left short by the last call.
+  while (carried_ > 0 && carried_ < 3 && size > 0) {
+    carry_[carried_++] = *bytes++;
+    --size;
+  }
+  if (carried_ == 3) {
+    put(carry_, 3);
+    carried_ = 0;
+  }
+  if (carried_ > 0) return;
+  const qsizetype whole = size - size % 3;
+  if (whole > 0) put(bytes, whole);
+  for (qsizetype i = whole; i < size; ++i) carry_[carried_++] = bytes[i];
 }

@@ -5,6 +5,8 @@
 #include "store/KeyFile.h"
 #include "store/StateCipher.h"
 
+#include <vector>
+
 namespace {
 
 struct DigestCase {
@@ -129,6 +131,42 @@ TEST(StateCipher, Base64ReadsEveryTextAsTheStrictReaderDoes) {
   for (int n = 0; n < 40; ++n) {
     const QByteArray plain = bytes.left(n);
     EXPECT_EQ(StateCipher::fromBase64(StateCipher::toBase64(plain)), plain) << n;
+  }
+}
+
+TEST(StateTextEncoder, ATextEncryptedInPiecesIsTheTextOfTheWholePlaintext) {
+  // Pieces that split blocks, Base64 groups and the encoder's own slices
+  // anywhere, of plaintexts on both sides of a block's and a slice's end.
+  const StateCipher cipher = StateCipher::derive({QStringLiteral("k"), QStringLiteral("s")});
+  struct Case {
+    qsizetype size;
+    std::vector<qsizetype> cuts;  // where the pieces end, before the last one
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {15, {1, 2}},
+      {16, {16}},
+      {17, {5, 6, 7}},
+      {47, {3, 4, 45}},
+      {48 * 1024, {1}},
+      {48 * 1024 + 1, {48 * 1024}},
+      {200'000, {2, 49'153, 49'154, 150'001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    QByteArray plain(c.size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < c.size; ++i) plain[i] = char(i * 31 + (i >> 8));
+    QByteArray text = QByteArrayLiteral("left from an earlier text");
+    StateTextEncoder encoder(cipher, text);
+    qsizetype from = 0;
+    for (const qsizetype cut : c.cuts) {
+      ASSERT_TRUE(encoder.add(QByteArrayView(plain).sliced(from, cut - from)));
+      from = cut;
+    }
+    ASSERT_TRUE(encoder.add(QByteArrayView(plain).sliced(from)));
+    ASSERT_TRUE(encoder.finish());
+    EXPECT_EQ(text, StateCipher::toBase64(*cipher.encrypt(plain)));
   }
 }
 
