@@ -91,6 +91,12 @@ std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* e
   return out;
 }
 
+void StateCipher::WarmUp() {
+  const StateCipher cipher = derive(KeyMaterial{QStringLiteral("warm-up"), QStringLiteral("warm-up")});
+  QByteArray sealed;
+  if (cipher.encryptInto(QByteArrayView("warm-up"), sealed)) cipher.decrypt(sealed);
+}
+
 QByteArray StateCipher::toBase64(QByteArrayView bytes) {
   QByteArray out;
   toBase64Into(bytes, out);
@@ -98,13 +104,69 @@ QByteArray StateCipher::toBase64(QByteArrayView bytes) {
 }
 
 void StateCipher::toBase64Into(QByteArrayView bytes, QByteArray& out) {
+  // The encoder ends its text with a NUL: empty text has no room of its own.
+  if (bytes.isEmpty()) {
+    out.clear();
+    return;
+  }
   out.resize(4 * ((bytes.size() + 2) / 3));
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   out.resize(n);
 }
 
+namespace {
+
+// The value of each Base64 character, -1 for every other byte.
+struct Base64Values {
+  signed char of[256];
+  constexpr Base64Values() : of() {
+    for (int i = 0; i < 256; ++i) of[i] = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) of[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+  }
+};
+constexpr Base64Values kBase64;
+
+// Decodes padded text (whole groups of four, "=" only at the end) group by
+// group; false for anything else, which the caller hands to the general reader.
+bool decodePaddedBase64(QByteArrayView text, QByteArray& out) {
+  const qsizetype n = text.size();
+  if (n == 0 || n % 4 != 0) return false;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const int padding = in[n - 1] == '=' ? (in[n - 2] == '=' ? 2 : 1) : 0;
+  out.resize(n / 4 * 3 - padding);
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  const qsizetype whole = padding ? n - 4 : n;
+  for (qsizetype i = 0; i < whole; i += 4) {
+    const int a = kBase64.of[in[i]], b = kBase64.of[in[i + 1]], c = kBase64.of[in[i + 2]],
+              d = kBase64.of[in[i + 3]];
+    if ((a | b | c | d) < 0) return false;
+    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+    *dst++ = static_cast<unsigned char>(v >> 16);
+    *dst++ = static_cast<unsigned char>(v >> 8);
+    *dst++ = static_cast<unsigned char>(v);
+  }
+  if (padding) {
+    const unsigned char* last = in + n - 4;
+    const int a = kBase64.of[last[0]], b = kBase64.of[last[1]];
+    const int c = padding == 2 ? 0 : kBase64.of[last[2]];
+    if ((a | b | c) < 0) return false;
+    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6;
+    *dst++ = static_cast<unsigned char>(v >> 16);
+    if (padding == 1) *dst++ = static_cast<unsigned char>(v >> 8);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<QByteArray> StateCipher::fromBase64(QByteArrayView text) {
+  // The state file is written padded, so its text (hundreds of kilobytes at
+  // start-up) takes the fast path; other text is read by Qt's strict reader,
+  // whose rules stand for every input.
+  QByteArray out;
+  if (decodePaddedBase64(text, out)) return out;
   auto result = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
   if (!result) return std::nullopt;
   return std::move(*result);

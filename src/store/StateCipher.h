@@ -37,6 +37,11 @@ class StateCipher {
   // On failure (wrong key, bad padding, not whole blocks) *error says why.
   std::optional<QByteArray> decrypt(QByteArrayView cipher, QString* error = nullptr) const;
 
+  // Has the crypto library load its providers and look up this cipher's
+  // algorithms (milliseconds, on their first use in a process) by deriving
+  // and using a throwaway key; safe on any thread.
+  static void WarmUp();
+
   // Standard Base64, "=" padding, no line breaks.
   static QByteArray toBase64(QByteArrayView bytes);
   static void toBase64Into(QByteArrayView bytes, QByteArray& out);

@@ -107,6 +107,33 @@ TEST(StateCipher, Base64IsStrict) {
   for (const char* bad : {"+/8=!", "ab$d", "\xff\xfe"}) EXPECT_FALSE(StateCipher::fromBase64(bad)) << bad;
 }
 
+// Padded text is read group by group; every text reads as Qt's strict reader
+// reads it (padding in the middle, a lone "=", text without padding, bytes
+// outside the alphabet in the first, a middle or the last group).
+TEST(StateCipher, Base64ReadsEveryTextAsTheStrictReaderDoes) {
+  QList<QByteArray> texts = {"", "=", "==", "A===", "AA==", "AAA=", "AAAA", "AB=C", "A=BC", "=ABC",
+                             "AA==AAAA", "AAAA====", "AAA", "AA", "+/8", "ab c", "abcd\n", "abcd efgh",
+                             "-_8=", "abc\x80", QByteArray("ab\0d", 4), "AAAAAAA*", "*AAAAAAA", "AAAA*A=="};
+  // Round trips of every length up to three whole groups and a few beyond.
+  QByteArray bytes;
+  for (int n = 0; n < 40; ++n) {
+    texts << StateCipher::toBase64(bytes);
+    bytes.append(char(n * 37 + 11));
+  }
+  for (const QByteArray& text : texts) {
+    const auto expected = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    const auto got = StateCipher::fromBase64(text);
+    ASSERT_EQ(got.has_value(), bool(expected)) << text.toStdString();
+    if (got) {
+      EXPECT_EQ(*got, expected.decoded) << text.toStdString();
+    }
+  }
+  for (int n = 0; n < 40; ++n) {
+    const QByteArray plain = bytes.left(n);
+    EXPECT_EQ(StateCipher::fromBase64(StateCipher::toBase64(plain)), plain) << n;
+  }
+}
+
 TEST(StateTextEncoder, ATextEncryptedInPiecesIsTheTextOfTheWholePlaintext) {
   // Pieces that split blocks, Base64 groups and the encoder's own slices
   // anywhere, of plaintexts on both sides of a block's and a slice's end.
