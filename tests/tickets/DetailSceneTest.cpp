@@ -274,8 +274,9 @@ TEST_F(DetailScene, HintBalloonHasRoomUnderTheAssignButtonOnEveryRow) {
       const QRectF shape = rectIn(balloon, content);
       const QRectF rowRect = rectIn(row, content);
       EXPECT_TRUE(rowRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shape))
-          << "balloon " << shape.x() << "-" << shape.right() << " " << shape.y() << "-" << shape.bottom() << ", row "
-          << rowRect.x() << "-" << rowRect.right() << " " << rowRect.y() << "-" << rowRect.bottom();
+          << "balloon " << shape.x() << "-" << shape.right() << " " << shape.y() << "-" << shape.bottom()
+          << ", row " << rowRect.x() << "-" << rowRect.right() << " " << rowRect.y() << "-"
+          << rowRect.bottom();
       auto* assign = row->findChild<QQuickItem*>(QStringLiteral("assignButton"));
       ASSERT_NE(assign, nullptr);
       const QRectF button = rectIn(assign, content);
@@ -296,8 +297,8 @@ TEST_F(DetailScene, HintBalloonHasRoomUnderTheAssignButtonOnEveryRow) {
       drawn();
       const QRectF view = rectIn(list, harness_->window()->contentItem());
       const QRectF seen = rectIn(balloon, harness_->window()->contentItem());
-      EXPECT_TRUE(view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(seen)) << "balloon " << seen.y() << "-" << seen.bottom() << ", view " << view.y()
-                                       << "-" << view.bottom();
+      EXPECT_TRUE(view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(seen))
+          << "balloon " << seen.y() << "-" << seen.bottom() << ", view " << view.y() << "-" << view.bottom();
 
       // Closed, the row gives the room back.
       const double withHint = row->height();
