@@ -550,7 +550,7 @@ void TicketPeople::placeBalloon() {
     guard->setX(std::max(rowLeft, std::min(button.x() + 6, rowLeft + rowGuard->width() - guard->width())));
     guard->setY(room ? 0 : button.bottom());
     guard->SetTail(true, button.center().x() - guard->x());
-    if (room) row->setHintRoom(guard->GetHeight() + HintGap);
+    if (room) row->setHintRoom(guard->GetHeight());
   };
   place();
   connect(balloon, &BalloonHint::heightChanged, this, place);

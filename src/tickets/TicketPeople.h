@@ -135,9 +135,6 @@ class TicketPeople : public QObject {
   Q_PROPERTY(QQuickItem* scroll MEMBER Scroll NOTIFY rowsChanged)
   Q_PROPERTY(QQmlComponent* balloonTemplate MEMBER balloonTemplate NOTIFY rowsChanged)
  public:
-  // Space between the detail hint and what follows it in its row.
-  static constexpr double HintGap = 8;
-
   explicit TicketPeople(QObject* parent = nullptr);
   ~TicketPeople() override;
 
