@@ -1,11 +1,14 @@
 // Saving and loading the whole state, against the floor of what any save
 // must do: encrypt the same plaintext bytes, Base64 them and write them
-// atomically.
+// atomically (and flush them to disk).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <vector>
 
 #include "SaveFloor.h"
 #include "store/AppInfo.h"
@@ -73,24 +76,97 @@ struct BenchStore {
   ~BenchStore() { AppInfo::Unload(); }
 };
 
-// A whole save until it is on disk: serialised on this thread, then
-// encrypted, written and flushed on the writer thread. main_thread_ms is the
-// part this (the main) thread spends in Save().
-void BM_Save(benchmark::State& state) {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t mid = v.size() / 2;
+  return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A whole save until it is on disk (serialised on this thread, then
+// encrypted, written and flushed on the writer thread) and its floor (the
+// same plaintext through AES, Base64 and the same atomic write, to the same
+// file), written one after the other in every iteration, the floor first in
+// one iteration and second in the next. A flush costs what the disk has to
+// do at that moment, so the two meet the same disk only when they take turns:
+// BM_Save reports the save's time and BM_SaveFloor the floor's, both from
+// this same loop, and median_ratio is the median of the iteration-by-
+// iteration ratios, which holds when the disk's speed drifts during the run.
+//   median_save_ms   the median whole save
+//   median_floor_ms  the median floor write
+void SaveBesideFloor(benchmark::State& state, bool timeTheSave) {
   BenchStore store(int(state.range(0)));
   AppInfo& info = AppInfo::instance();
   AppInfo::FlushSaves();
-  std::chrono::nanoseconds mainThread{0};
+  SaveFloor floor(info.ToJsonText(), AppInfo::Files().DataPath());
+  std::vector<double> saveMs, floorMs, ratios;
+  bool floorFirst = false;
   for (auto _ : state) {
+    double floorTook = 0;
+    const auto writeFloor = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      floor.once();
+      floorTook = MsSince(start);
+    };
+    if (floorFirst) writeFloor();
     const auto start = std::chrono::steady_clock::now();
     info.Save();
-    mainThread += std::chrono::steady_clock::now() - start;
+    AppInfo::FlushSaves();
+    const double saveTook = MsSince(start);
+    if (!floorFirst) writeFloor();
+    floorFirst = !floorFirst;
+    state.SetIterationTime((timeTheSave ? saveTook : floorTook) / 1e3);
+    saveMs.push_back(saveTook);
+    floorMs.push_back(floorTook);
+    ratios.push_back(saveTook / floorTook);
+  }
+  state.counters["plaintext_bytes"] = double(floor.plain.size());
+  state.counters["median_save_ms"] = Median(saveMs);
+  state.counters["median_floor_ms"] = Median(floorMs);
+  state.counters["median_ratio"] = Median(ratios);
+}
+
+void BM_Save(benchmark::State& state) {
+  SaveBesideFloor(state, true);
+}
+BENCHMARK(BM_Save)->Arg(1000)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFloor(benchmark::State& state) {
+  SaveBesideFloor(state, false);
+}
+BENCHMARK(BM_SaveFloor)->Arg(1000)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The part of a save the main thread waits for: Save() itself, from the
+// state to its text handed to the writer thread (which may already be
+// encrypting it). The time reported is wall time, what a frame loses;
+// cpu_ms is the median CPU time of the main thread in it, which a busy
+// machine does not inflate. Each save is on disk before the next begins.
+void BM_SaveMainThread(benchmark::State& state) {
+  BenchStore store(int(state.range(0)));
+  AppInfo& info = AppInfo::instance();
+  AppInfo::FlushSaves();
+  std::vector<double> cpuMs;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMs();
+    info.Save();
+    cpuMs.push_back(ThreadCpuMs() - cpu);
+    state.SetIterationTime(MsSince(start) / 1e3);
     AppInfo::FlushSaves();
   }
-  state.counters["plaintext_bytes"] = double(info.ToJsonText().size());
-  state.counters["main_thread_ms"] = double(mainThread.count()) / 1e6 / double(state.iterations());
+  state.counters["cpu_ms"] = Median(cpuMs);
 }
-BENCHMARK(BM_Save)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMainThread)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
   BenchStore store(int(state.range(0)));
@@ -105,15 +181,5 @@ void BM_Load(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-// The same plaintext bytes through plain OpenSSL AES-256-CBC and Base64 and
-// the same atomic write, without any JSON.
-void BM_SaveFloor(benchmark::State& state) {
-  BenchStore store(int(state.range(0)));
-  SaveFloor floor(AppInfo::instance().ToJsonText(), AppInfo::Files().DataPath());
-  for (auto _ : state) floor.once();
-  state.counters["plaintext_bytes"] = double(floor.plain.size());
-}
-BENCHMARK(BM_SaveFloor)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

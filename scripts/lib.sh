@@ -11,7 +11,7 @@ TESSERA_PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qttest
   libgl-dev libssl-dev libqrencode-dev rapidjson-dev libcpp-httplib-dev libsimdjson-dev
-  libzbar-dev
+  libzbar-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   lld

@@ -2,6 +2,8 @@
 #include "app/ShellWiring.h"
 
 #include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -29,6 +31,17 @@ namespace AppWiring {
 void RegisterScreens() {
   AddEntranceScenes();
   AddTicketScenes();  // the Top and Used scenes
+}
+
+void PreloadFirstLayouts(QQmlEngine& engine, const QUrl& window) {
+  QList<QUrl> layouts{window};
+  if (const auto& table = SceneTable::instance().GetTable(); table.count(MarouScene::Top))
+    layouts << table.at(MarouScene::Top).layout;
+  for (const auto& [scene, layout] : LoginSceneLayouts())
+    if (scene == ScreenController::SmsLoginScene()) layouts << layout;
+  // Owned by the engine: a component must not outlive it.
+  for (const QUrl& layout : layouts)
+    if (!layout.isEmpty()) new QQmlComponent(&engine, layout, QQmlComponent::Asynchronous, &engine);
 }
 
 void Wire(ScreenController& sc, const DeviceProfile& profile) {

@@ -93,11 +93,14 @@ void installLogCatch(ScreenController& sc) {
   };
 }
 
-// The on-screen debug log's overlay in the log layer, once the window is there.
+// The on-screen debug log's overlay in the log layer, made when the log is
+// first shown with the window there (a start without debug lines never
+// builds it, nor loads its monospaced font).
 void installDebugLogOverlay(ScreenController& sc) {
   if (!BuildSettings::DevOptions) return;
   QPointer<ScreenController> controller(&sc);
   auto place = [controller] {
+    if (!ScreenDebugLog::instance().shown()) return;
     QQuickItem* layer = controller ? controller->Layer(QStringLiteral("LogLayer")) : nullptr;
     QQmlEngine* engine = layer ? qmlEngine(layer) : nullptr;
     if (!engine || layer->findChild<QQuickItem*>(QStringLiteral("ScreenDebugLog"))) return;
@@ -115,6 +118,7 @@ void installDebugLogOverlay(ScreenController& sc) {
     item->setParentItem(layer);
   };
   QObject::connect(&sc, &ScreenController::canvasChanged, &sc, place);
+  QObject::connect(&ScreenDebugLog::instance(), &ScreenDebugLog::changed, &sc, place);
   place();
 }
 

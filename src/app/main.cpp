@@ -22,11 +22,13 @@
 #include "app/CommandLine.h"
 #include "app/LinkForwarder.h"
 #include "app/LoginWiring.h"
+#include "app/StartupWarmUp.h"
 #include "core/ScreenController.h"
 #include "core/TimeSource.h"
 #include "core/Tween.h"
 #include "entrance/EntranceScenes.h"
 #include "net/API.h"
+#include "net/NetworkCheckController.h"
 #include "platform/AppLifecycle.h"
 #include "platform/DeviceProfile.h"
 #include "platform/PlatformBackend.h"
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
   QLoggingCategory::setFilterRules(QStringLiteral("tessera.*.debug=false\ntessera.*.info=false"));
 #endif
 
+  // Started before anything else so that it is done before the first text.
+  StartupWarmUp warmUp;
   QGuiApplication app(argc, argv);
   QGuiApplication::setOrganizationName(QStringLiteral("Tessera"));
   QGuiApplication::setApplicationName(QStringLiteral("tessera"));
@@ -209,7 +213,6 @@ int main(int argc, char** argv) {
 
   LinkForwarder links(dataDir);
   if (!options.link.isEmpty() && links.HandOver(options.link)) return 0;
-  links.Listen();
 
   if (isHeadless()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
@@ -232,6 +235,8 @@ int main(int argc, char** argv) {
         (!profile.isIos() && !folderWritable(QDir::cleanPath(storeDir + QStringLiteral("/../local")), &why)))
       return fail(QStringLiteral("the data directory cannot be used: %1").arg(why));
   }
+  // The state is read and decrypted on a worker while the engine is made.
+  AppInfo::ReadAhead();
 #if TESSERA_DEV_OPTIONS
   // Against the development server the simulated device reaches it over a
   // simulated phone network: the demo holder signs in through the real login.
@@ -245,13 +250,18 @@ int main(int argc, char** argv) {
   }
 #endif
   TimeSource::instance();
+  // The first frame counts the network as there; the system is asked once it
+  // is out, and the server's requests wait for it too.
+  PlatformBackend::DeferNetworkInformation();
+  API::instance().transport().Hold();
 
   AppWiring::RegisterScreens();  // before the controller takes the scene table
   ScreenController controller;
-  AppWiring::Wire(controller, profile);
-
   QQmlApplicationEngine engine;
-  engine.load(QUrl(QStringLiteral("qrc:/qml/app/Main.qml")));
+  const QUrl mainLayout(QStringLiteral("qrc:/qml/app/Main.qml"));
+  AppWiring::PreloadFirstLayouts(engine, mainLayout);
+  AppWiring::Wire(controller, profile);
+  engine.load(mainLayout);
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   if (!window) return 1;
@@ -262,6 +272,15 @@ int main(int argc, char** argv) {
   // Start-up proper runs before the first frame is drawn, so that frame
   // already shows the first scene.
   controller.Start();
+  // What the first frame does not need: the listener for links handed over
+  // by a second start, the system's network information (the bar shows at
+  // once if there is no network) and the requests of the first scene.
+  controller.WhenFirstFrameShown([&links] {
+    links.Listen();
+    PlatformBackend::LoadNetworkInformation();
+    NetworkCheckController::instance().Check();
+    API::instance().transport().Release();
+  });
 
 #if TESSERA_DEV_OPTIONS
   FlowRunner* flow = nullptr;

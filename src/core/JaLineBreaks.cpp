@@ -24,20 +24,31 @@ void JaLineBreaks::setLabel(QObject* label) {
   remark();
 }
 
+void JaLineBreaks::componentComplete() {
+  building_ = false;
+  remark();
+}
+
 void JaLineBreaks::remark() {
-  if (!label_) return;
+  if (!label_ || building_) return;
   const QString shown = label_->property("text").toString();
   const QString plain = JaPhraseBreak::Plain(shown);
   if (plain != plain_) {
     plain_ = plain;
     Q_EMIT plainTextChanged();
   }
-  // A label that does not wrap, or has no width yet, needs no line fitting.
+  // A label that does not wrap keeps its text unmarked: it has no lines to
+  // break (and the marks would only make Qt look for a font that has them).
+  // One that has no width yet is marked without line fitting.
+  const bool wraps = label_->property("wrapMode").toInt() != 0;
+  if (!wraps) {
+    if (plain != shown) label_->setProperty("text", plain);
+    return;
+  }
   const double width = label_->property("width").toDouble() - label_->property("leftPadding").toDouble() -
                        label_->property("rightPadding").toDouble();
-  const bool wraps = label_->property("wrapMode").toInt() != 0;
   const QString marked =
-      wraps && width > 0
+      width > 0
           ? JaPhraseBreak::instance().Mark(shown, QFontMetricsF(qvariant_cast<QFont>(label_->property("font"))), width)
           : JaPhraseBreak::instance().Mark(shown);
   if (marked != shown) label_->setProperty("text", marked);

@@ -7,11 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class JaLineBreaks : public QObject {
+class JaLineBreaks : public QObject, public QQmlParserStatus {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QObject* label READ label WRITE setLabel NOTIFY labelChanged)
   Q_PROPERTY(QString plainText READ plainText NOTIFY plainTextChanged)
@@ -21,6 +23,11 @@ class JaLineBreaks : public QObject {
   QObject* label() const { return label_; }
   void setLabel(QObject* label);
   const QString& plainText() const { return plain_; }
+
+  // Made by QML, the label is marked once its object tree is complete (its
+  // text, font and width set), not at every property the creation sets.
+  void classBegin() override { building_ = true; }
+  void componentComplete() override;
 
  Q_SIGNALS:
   void labelChanged();
@@ -33,4 +40,5 @@ class JaLineBreaks : public QObject {
   QPointer<QObject> label_;
   QList<QMetaObject::Connection> watch_;
   QString plain_;
+  bool building_ = false;
 };

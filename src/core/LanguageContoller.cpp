@@ -4,6 +4,9 @@
 #include <QLoggingCategory>
 #include <QMetaEnum>
 
+#include <future>
+#include <optional>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcTexts, "tessera.texts")
@@ -21,7 +24,25 @@ QString withLineBreaks(QStringView value) {
   return out;
 }
 
+// The packaged Japanese line table, read ahead (ReadAhead), for the first
+// activation of the process-wide table.
+std::future<std::optional<LanguageContoller::LineTable>>& tableReadAhead() {
+  static std::future<std::optional<LanguageContoller::LineTable>> ahead;
+  return ahead;
+}
+
 }  // namespace
+
+void LanguageContoller::ReadAhead() {
+  auto& ahead = tableReadAhead();
+  if (ahead.valid()) return;
+  ahead = std::async(std::launch::async, []() -> std::optional<LineTable> {
+    QString text;
+    if (!readResourceAt(QString::fromLatin1(PackagedRoot), LanguageName(PinoEnums::Lang::ja), &text))
+      return std::nullopt;
+    return ParseLineTable(text);
+  });
+}
 
 LanguageContoller& LanguageContoller::instance() {
   static LanguageContoller* table = [] {
@@ -82,7 +103,11 @@ LanguageContoller::LineTable LanguageContoller::ParseLineTable(QStringView text)
 }
 
 bool LanguageContoller::readResource(const QString& name, QString* text) const {
-  QFile file(root_ + kFolder + name + kSuffix);
+  return readResourceAt(root_, name, text);
+}
+
+bool LanguageContoller::readResourceAt(const QString& root, const QString& name, QString* text) {
+  QFile file(root + kFolder + name + kSuffix);
   if (!file.open(QIODevice::ReadOnly)) return false;
   *text = QString::fromUtf8(file.readAll());
   if (text->startsWith(QChar(0xFEFF))) text->remove(0, 1);  // editors may add a BOM
@@ -91,6 +116,13 @@ bool LanguageContoller::readResource(const QString& name, QString* text) const {
 
 void LanguageContoller::loadLineTable() {
   table_.clear();
+  if (auto& ahead = tableReadAhead();
+      ahead.valid() && root_ == QLatin1String(PackagedRoot) && language_ == PinoEnums::Lang::ja) {
+    if (std::optional<LineTable> parsed = ahead.get()) {
+      takeLineTable(std::move(*parsed));
+      return;
+    }
+  }
   QString text;
   const QString own = LanguageName(language_);
   const QString fallBack = LanguageName(PinoEnums::Lang::en);
@@ -101,7 +133,10 @@ void LanguageContoller::loadLineTable() {
       return;
     }
   }
-  LineTable parsed = ParseLineTable(text);
+  takeLineTable(ParseLineTable(text));
+}
+
+void LanguageContoller::takeLineTable(LineTable parsed) {
   for (const QString& key : parsed.repeatedKeys) {
     qCWarning(lcTexts).noquote()
         << QStringLiteral("Text table repeats key %1; its first value is kept").arg(key);

@@ -20,6 +20,10 @@ class LanguageContoller : public QObject {
 
   // The process-wide table; the first access activates it in Japanese.
   static LanguageContoller& instance();
+  // Starts reading the packaged Japanese line table on a worker thread, for
+  // that first activation to take (start-up: it is read while the window is
+  // set up).
+  static void ReadAhead();
 
   // The text for key, or empty text when no table defines it: a missing text
   // shows as an empty label, never as its key.
@@ -63,7 +67,9 @@ class LanguageContoller : public QObject {
 
  private:
   bool readResource(const QString& name, QString* text) const;
+  static bool readResourceAt(const QString& root, const QString& name, QString* text);
   void loadLineTable();
+  void takeLineTable(LineTable parsed);
   void addLongText(const QString& resourceName, const QString& key);
 
   QString root_;

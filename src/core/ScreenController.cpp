@@ -36,6 +36,9 @@ constexpr auto kDragReleaseEasing = QEasingCurve::Linear;
 constexpr double kDragThreshold = 3.7 / 10.0;
 // The layout is authored 750 units wide.
 constexpr double kLayoutWidth = 750.0;
+// A first frame comes within a few frames; a window that draws none (hidden,
+// a display that is off) holds the work after it back no longer than this.
+constexpr qint64 kFirstFrameWaitMs = 50;
 const QUrl kHeaderOnlyLayout(QStringLiteral("qrc:/qml/core/SceneHeaderOnly.qml"));
 
 }  // namespace
@@ -118,10 +121,37 @@ void ScreenController::AttachCanvas(QQuickWindow* window, QQmlEngine* engine, QQ
   sceneParent_ = sceneParent;
   if (window_) {
     connect(window_, &QWindow::widthChanged, this, &ScreenController::canvasChanged, Qt::UniqueConnection);
+    // Queued: the work runs on the controller's thread (the threaded render
+    // loop swaps on its own thread) after what else the swap set off.
+    if (!firstFrameShown_) {
+      connect(window_, &QQuickWindow::frameSwapped, this, &ScreenController::firstFrameShown,
+              Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+      TimeSource::instance().after(kFirstFrameWaitMs, this, [this] { firstFrameShown(); });
+    }
     if (auto* hints = QGuiApplication::styleHints())
       hints->setStartDragDistance(int(CanvasScaleFactor() * 10));
   }
   Q_EMIT canvasChanged();
+}
+
+bool ScreenController::FirstFrameShown() const {
+  return !window_ || firstFrameShown_;
+}
+
+void ScreenController::WhenFirstFrameShown(std::function<void()> work) {
+  if (!work) return;
+  if (FirstFrameShown()) {
+    work();
+    return;
+  }
+  afterFirstFrame_.push_back(std::move(work));
+}
+
+void ScreenController::firstFrameShown() {
+  if (firstFrameShown_) return;
+  firstFrameShown_ = true;
+  // A piece of work may queue more; it runs at once now.
+  for (auto& work : std::exchange(afterFirstFrame_, {})) work();
 }
 
 double ScreenController::CanvasScaleFactor() const {
@@ -173,7 +203,11 @@ void ScreenController::Start() {
       ShowDebugScreenLog(line);
     });
   }
-  if (ops.FetchErrorMessages) ops.FetchErrorMessages();
+  // The texts of the server's error answers are asked for once the first
+  // frame is out (the built-in texts stand until they arrive).
+  WhenFirstFrameShown([this] {
+    if (ops.FetchErrorMessages) ops.FetchErrorMessages();
+  });
 }
 
 MarouScene ScreenController::SmsLoginScene() {
@@ -510,9 +544,13 @@ void ScreenController::ChangeSceneLaunchApp() {
   FinishSceneChange();
   ResetSceneHistory(MarouScene::None);
   ChangeScene(MarouScene::Top, false, true, true);
-  discard(prev_);
-  prev_ = InstantiateScene(MarouScene::Used);
-  placeAtRest(prev_, -1, false);
+  // Used waits left of Top for the swipe back; the first frame shows Top alone.
+  WhenFirstFrameShown([this] {
+    if (currentScene_ != MarouScene::Top) return;
+    discard(prev_);
+    prev_ = InstantiateScene(MarouScene::Used);
+    placeAtRest(prev_, -1, false);
+  });
 }
 
 void ScreenController::ChangeSceneLoginToTop() {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/AllocationType.h"
 #include "core/MarouScene.h"
@@ -226,6 +227,12 @@ class ScreenController : public QObject {
 
   // ---- Start-up (first frame)
   void Start();
+  // Runs `work` once the window has shown its first frame: what that frame
+  // does not need waits for it (a window that draws nothing holds it back a
+  // moment only). At once when the frame is out already or there is no
+  // window to draw (unit tests).
+  void WhenFirstFrameShown(std::function<void()> work);
+  bool FirstFrameShown() const;
 
   // ---- Navigation
   MarouScene CurrentScene() const { return currentScene_; }
@@ -349,4 +356,7 @@ class ScreenController : public QObject {
   QHash<QString, QQmlComponent*> components_;
   bool noInteract_ = false;
   bool started_ = false;
+  bool firstFrameShown_ = false;
+  std::vector<std::function<void()>> afterFirstFrame_;
+  void firstFrameShown();
 };

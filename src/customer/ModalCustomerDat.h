@@ -93,7 +93,7 @@ class ModalCustomerDat : public ModalScreen {
                                            double buttonBottom, double viewHeight,
                                            double contentHeight) const;
   // Room kept around the edited form, in layout units.
-  static constexpr double KeptInViewMargin = 24;
+  static constexpr double KeptInViewMargin = 16;
 
   // The birth-date check of the three pickers; the message is empty when valid.
   QString CheckBirthDate(bool showCaution);

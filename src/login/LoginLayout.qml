@@ -205,9 +205,14 @@ Item {
         }
     }
 
-    LoginTutorialView {
+    // The tutorial's pages are built only while it shows (a holder who has
+    // seen it never has them built).
+    Loader {
         anchors.fill: parent
-        tutorial: root.screen.tutorial
-        safeTop: header.y
+        active: root.screen.tutorial ? root.screen.tutorial.visible : false
+        sourceComponent: LoginTutorialView {
+            tutorial: root.screen.tutorial
+            safeTop: header.y
+        }
     }
 }

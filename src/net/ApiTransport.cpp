@@ -7,6 +7,7 @@
 #include <QSslSocket>
 
 #include <memory>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "core/TimeSource.h"
@@ -53,8 +54,25 @@ QSslConfiguration ApiTransport::sslConfiguration() const {
   return config;
 }
 
+void ApiTransport::Hold() {
+  held_ = true;
+}
+
+void ApiTransport::Release() {
+  held_ = false;
+  for (HeldPost& post : std::exchange(heldPosts_, {})) {
+    --inFlight_;
+    Post(post.url, post.body, std::move(post.done));
+  }
+}
+
 void ApiTransport::Post(const QUrl& url, const QByteArray& body,
                         std::function<void(const TransportResult&)> done) {
+  if (held_) {
+    heldPosts_.push_back({url, body, std::move(done)});
+    ++inFlight_;
+    return;
+  }
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader,
                     QByteArrayLiteral("application/x-www-form-urlencoded; charset=UTF-8"));

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -50,8 +51,14 @@ class ApiTransport : public QObject {
   // Posts body as a UTF-8 form; done runs exactly once, on the main thread.
   void Post(const QUrl& url, const QByteArray& body, std::function<void(const TransportResult&)> done);
 
-  // Requests started and not yet finished.
+  // Requests started and not yet finished (held ones too).
   int inFlight() const { return inFlight_; }
+
+  // While held, posts wait in order and go out on Release(): start-up holds
+  // them until its first frame is out (the first request loads the TLS
+  // backend and starts the network thread).
+  void Hold();
+  void Release();
 
  private:
   QSslConfiguration sslConfiguration() const;
@@ -61,4 +68,11 @@ class ApiTransport : public QObject {
   qint64 timeoutMs_ = DefaultTimeoutMs;
   qint64 maxAnswerBytes_;
   int inFlight_ = 0;
+  struct HeldPost {
+    QUrl url;
+    QByteArray body;
+    std::function<void(const TransportResult&)> done;
+  };
+  bool held_ = false;
+  std::vector<HeldPost> heldPosts_;
 };

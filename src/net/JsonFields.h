@@ -30,10 +30,7 @@
 #include <QString>
 
 #include "BuildSettings.h"
-
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "net/JsonWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,24 +46,6 @@
 #include <vector>
 
 namespace Json {
-
-// RapidJSON's writer, plus texts written from their UTF-16 straight into the
-// output as escaped UTF-8: a large state holds many thousands of texts, and a
-// temporary UTF-8 copy of each was most of the time of writing them.
-class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
- public:
-  using rapidjson::Writer<rapidjson::StringBuffer>::Writer;
-  // The same bytes as String() of the text's QString::toUtf8(): the same
-  // escapes, and a surrogate without its other half becomes '?'.
-  bool Utf16String(const char16_t* text, size_t length);
-  // A key given with its quotes ("name"), copied as it stands: the keys of
-  // the field tables need no escapes.
-  bool QuotedKey(const std::string& quoted) {
-    Prefix(rapidjson::kStringType);
-    std::memcpy(os_->Push(quoted.size()), quoted.data(), quoted.size());
-    return EndValue(true);
-  }
-};
 
 // Where a tolerated reading problem goes. The default writes the line to the
 // on-screen debug log; tests install their own to look at the lines.
@@ -103,6 +82,11 @@ struct Field {
   Got (*read)(R& record, ValueCursor& value, const Where& where);
   void (*write)(const R& record, Writer& writer);
   int textSlot = -1;  // texts of the field repeat and are pooled (TextPool::NewTextSlot)
+  // A text, number or flag is read where the record's fields are walked,
+  // without the call through `read` (which does the same).
+  QString R::*text = nullptr;
+  qint32 R::*number = nullptr;
+  bool R::*flag = nullptr;
 };
 
 // A key as it stands in a text, followed by its closing quote, in words of
@@ -134,8 +118,17 @@ class Table {
       : name_(name), fields_(std::move(fields)), afterRead_(afterRead), readRoot_(&ReadRoot) {
     index_.reserve(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].key, i);
-    quotedKeys_.reserve(fields_.size());
-    for (const auto& field : fields_) quotedKeys_.push_back('"' + std::string(field.key) + '"');
+    // {"first": ,"second": ... ,"last": - each key as written, with the
+    // separator before it and the colon after it.
+    keyEnds_.reserve(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      keys_ += i == 0 ? '{' : ',';
+      keys_ += '"';
+      keys_ += fields_[i].key;
+      keys_ += "\":";
+      keyEnds_.push_back(keys_.size());
+    }
+    keys_.append(Writer::RawBlock, '\0');  // the last key is copied in whole blocks too
     keyWords_.reserve(fields_.size());
     for (const auto& field : fields_) keyWords_.emplace_back(field.key);
   }
@@ -159,9 +152,11 @@ class Table {
   Got readInto(R& record, ObjectCursor& object, TextPool* texts) const;
 
   void write(const R& record, Writer& writer) const {
-    writer.StartObject();
+    if (fields_.empty()) writer.StartObject();
+    size_t from = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
-      writer.QuotedKey(quotedKeys_[i]);
+      writer.RawPadded(keys_.data() + from, keyEnds_[i] - from);
+      from = keyEnds_[i];
       fields_[i].write(record, writer);
     }
     writer.EndObject();
@@ -171,7 +166,8 @@ class Table {
   std::string_view name_;
   std::vector<Field<R>> fields_;
   std::unordered_map<std::string_view, size_t> index_;
-  std::vector<std::string> quotedKeys_;  // the keys as written, in table order
+  std::string keys_;                      // every key as written, in table order
+  std::vector<size_t> keyEnds_;           // where each key's piece of keys_ ends
   std::vector<QuotedKeyWords> keyWords_;  // the keys as read, in table order
   AfterRead afterRead_;
   RootReader readRoot_;
@@ -257,13 +253,29 @@ struct ListKeep<std::shared_ptr<R>> {
   static bool keep(const std::shared_ptr<R>& r) { return r && ListKeep<R>::keep(*r); }
 };
 
+// Records held by pointer lie apart in memory: while one is written, the
+// next is fetched into the cache.
+template <class T>
+void FetchAhead(const T&) {}
+template <class R>
+void FetchAhead(const std::shared_ptr<R>& record) {
+  if (!record) return;
+  const char* bytes = reinterpret_cast<const char*>(record.get());
+  for (size_t at = 0; at < sizeof(R); at += 64) __builtin_prefetch(bytes + at);
+}
+
 // Lists: an element of the wrong kind (or one its record refuses) is skipped
 // and reported; the rest stay.
 template <class T>
 struct Codec<QList<T>> {
   static void write(const QList<T>& list, Writer& w) {
     w.StartArray();
-    for (const auto& item : list) Codec<T>::write(item, w);
+    const qsizetype n = list.size();
+    for (qsizetype i = 0; i < n; ++i) {
+      if (i > 0) w.Comma();
+      if (i + 1 < n) FetchAhead(list[i + 1]);
+      Codec<T>::write(list[i], w);
+    }
     w.EndArray();
   }
 };
@@ -316,10 +328,12 @@ void WriteValue(const R& record, Writer& writer) {
 // Compact JSON text of a record, keys in table order.
 template <Record R>
 QByteArray ToJson(const R& record) {
-  rapidjson::StringBuffer buffer;
-  Writer writer(buffer);
-  WriteValue(record, writer);
-  return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+  TextBuffer buffer;
+  {
+    Writer writer(buffer);
+    WriteValue(record, writer);
+  }
+  return buffer.toByteArray();
 }
 
 }  // namespace Json

@@ -374,39 +374,47 @@ struct MemberOf<T R::*> {
   using Type = T;
 };
 
+// Reads a field's value into `out`: null means "not given" and keeps the
+// initial value, as does a value of the wrong kind (reported).
+template <class T>
+[[gnu::always_inline]] inline Got ReadField(T& out, od::value& value, const Where& where) {
+  od::json_type kind;
+  if (KindOf(value, kind)) return Got::Broken;
+  if (kind == od::json_type::null) {
+    bool null = false;
+    if (value.is_null().get(null) || !null) return Got::Broken;
+    if constexpr (IsList<T>::value) where.issue("null where a list belongs, initial value kept");
+    return Got::Ok;
+  }
+  Got got;
+  if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, qint32> || std::is_same_v<T, bool>) {
+    got = Reading<T>::read(out, value, kind, where);  // set only when read
+  } else {
+    T fresh{};
+    got = Reading<T>::read(fresh, value, kind, where);
+    if (got == Got::Ok) out = std::move(fresh);
+  }
+  if (got == Got::WrongKind) {
+    where.issue("value of the wrong kind, initial value kept");
+    return Got::Ok;
+  }
+  return got;
+}
+
 template <auto Member>
 Field<typename MemberOf<decltype(Member)>::Owner> MakeField(std::string_view key, bool repeats = false) {
   using R = typename MemberOf<decltype(Member)>::Owner;
   using T = typename MemberOf<decltype(Member)>::Type;
-  return Field<R>{key,
-                  [](R& record, ValueCursor& cursor, const Where& where) {
-                    od::value& value = cursor.value;
-                    od::json_type kind;
-                    if (KindOf(value, kind)) return Got::Broken;
-                    if (kind == od::json_type::null) {  // null means "not given": keep the initial value
-                      bool null = false;
-                      if (value.is_null().get(null) || !null) return Got::Broken;
-                      if constexpr (IsList<T>::value)
-                        where.issue("null where a list belongs, initial value kept");
-                      return Got::Ok;
-                    }
-                    Got got;
-                    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, qint32> ||
-                                  std::is_same_v<T, bool>) {
-                      got = Reading<T>::read(record.*Member, value, kind, where);  // set only when read
-                    } else {
-                      T fresh{};
-                      got = Reading<T>::read(fresh, value, kind, where);
-                      if (got == Got::Ok) record.*Member = std::move(fresh);
-                    }
-                    if (got == Got::WrongKind) {
-                      where.issue("value of the wrong kind, initial value kept");
-                      return Got::Ok;
-                    }
-                    return got;
-                  },
-                  [](const R& record, Writer& writer) { Codec<T>::write(record.*Member, writer); },
-                  repeats ? TextPool::NewTextSlot() : -1};
+  Field<R> field{key,
+                 [](R& record, ValueCursor& cursor, const Where& where) {
+                   return ReadField<T>(record.*Member, cursor.value, where);
+                 },
+                 [](const R& record, Writer& writer) { Codec<T>::write(record.*Member, writer); },
+                 repeats ? TextPool::NewTextSlot() : -1};
+  if constexpr (std::is_same_v<T, QString>) field.text = Member;
+  if constexpr (std::is_same_v<T, qint32>) field.number = Member;
+  if constexpr (std::is_same_v<T, bool>) field.flag = Member;
+  return field;
 }
 
 // The key (as it stands in the text, from after its opening quote) is the
@@ -447,9 +455,19 @@ Got Table<R>::readInto(R& record, ObjectCursor& cursor, TextPool* texts) const {
       if (SkipChecked(value)) return Got::Broken;
       continue;
     }
-    ValueCursor at{value};
-    if (found->read(record, at, Where{name_, found->key, texts, found->textSlot}) == Got::Broken)
-      return Got::Broken;
+    const Where where{name_, found->key, texts, found->textSlot};
+    Got got;
+    if (found->text) {
+      got = ReadField(record.*(found->text), value, where);
+    } else if (found->number) {
+      got = ReadField(record.*(found->number), value, where);
+    } else if (found->flag) {
+      got = ReadField(record.*(found->flag), value, where);
+    } else {
+      ValueCursor at{value};
+      got = found->read(record, at, where);
+    }
+    if (got == Got::Broken) return Got::Broken;
   }
   if (afterRead_) afterRead_(record);
   return Got::Ok;

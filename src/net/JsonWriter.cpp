@@ -1,12 +1,14 @@
-#include "net/JsonFields.h"
+#include "net/JsonWriter.h"
 
-#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Json {
 namespace {
 
-// What RapidJSON's writer puts after a backslash for each ASCII unit: 0 for
-// none, 'u' for the \u00XX form.
+// What goes after a backslash for each ASCII unit: 0 for none, 'u' for the
+// \u00XX form.
 constexpr char kEscape[128] = {
     'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u',  //
     'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u',  //
@@ -29,6 +31,24 @@ bool plainAscii4(std::uint64_t units) {
   return !hasZero(units ^ (ones * '"')) && !hasZero(units ^ (ones * '\\'));
 }
 
+#if defined(__SSE2__)
+// Eight units, all printable ASCII that needs no escape, narrowed to bytes
+// at `out`. False (nothing written) when any unit is another.
+bool plainAscii8(const char16_t* p, char* out) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // As signed 16-bit numbers, 0x20..0x7F are exactly the units above 0x1F
+  // and below 0x80 (0x8000 and up are negative).
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                          _mm_cmplt_epi16(units, _mm_set1_epi16(0x80)));
+  const __m128i special =
+      _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')), _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+  const __m128i plain = _mm_andnot_si128(special, printable);
+  if (_mm_movemask_epi8(plain) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  return true;
+}
+#endif
+
 bool isHigh(char16_t c) {
   return (c & 0xFC00) == 0xD800;
 }
@@ -38,17 +58,40 @@ bool isLow(char16_t c) {
 
 }  // namespace
 
-bool Writer::Utf16String(const char16_t* text, size_t length) {
-  Prefix(rapidjson::kStringType);
+void Writer::grow(size_t bytes) {
+  const size_t at = used();
+  if (progress_ && at >= reportAt_) {
+    progress_->Written(out_.data_, at);
+    reportAt_ = at + every_;
+  }
+  if (out_.capacity_ - at < bytes) {
+    size_t capacity = out_.capacity_ ? out_.capacity_ * 2 : 4096;
+    while (capacity - at < bytes) capacity *= 2;
+    // What was reported must stay readable where it was.
+    if (progress_)
+      out_.regrowKeeping(capacity, at);
+    else
+      out_.regrow(capacity);
+    at_ = out_.data_ + at;
+  }
+  limitEnd(bytes);
+}
+
+void Writer::utf16Text(const char16_t* text, size_t length) {
   // At most 6 bytes per unit (\u00XX; a unit takes at most 3 bytes of UTF-8
   // and a pair 4), and the two quotes.
-  const size_t room = length * 6 + 2;
-  char* const start = os_->Push(room);
-  char* out = start;
+  room(length * 6 + 2);
+  char* out = at_;
   *out++ = '"';
   const char16_t* const end = text + length;
   for (const char16_t* p = text; p < end; ++p) {
-    // Runs of plain ASCII (numbers, dates, codes) four units at a time.
+    // Runs of plain ASCII (numbers, dates, codes) several units at a time.
+#if defined(__SSE2__)
+    while (end - p >= 8 && plainAscii8(p, out)) {
+      out += 8;
+      p += 8;
+    }
+#endif
     while (end - p >= 4) {
       std::uint64_t units;
       std::memcpy(&units, p, sizeof units);
@@ -95,8 +138,7 @@ bool Writer::Utf16String(const char16_t* text, size_t length) {
     }
   }
   *out++ = '"';
-  os_->Pop(room - size_t(out - start));
-  return EndValue(true);
+  at_ = out;
 }
 
 }  // namespace Json

@@ -31,6 +31,9 @@ class NetworkCheckController : public QObject {
   void Tick(qint64 runningMs);
   // The application came back from the background: check at once.
   void OnResume();
+  // Checks at once, and has the current screen lay itself out again when the
+  // bar appeared or went.
+  void Check();
 
   double barHeight() const { return BarHeight; }
   bool IsDisplayed() const { return CurrentBar && CurrentBar->isVisible() && BarHeight > 0; }
@@ -47,7 +50,6 @@ class NetworkCheckController : public QObject {
   void changed();
 
  private:
-  void Check();
   qint64 lastCheckMs_ = -1;
   QMetaObject::Connection frameConnection_, resumeConnection_;
 };

@@ -13,7 +13,13 @@ Q_LOGGING_CATEGORY(lcPlatform, "tessera.platform", QtInfoMsg)
 
 namespace {
 PlatformBackend* g_installed = nullptr;
+bool g_networkInformationDeferred = false;
+
+bool networkInformationLoaded() {
+  static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+  return loaded;
 }
+}  // namespace
 
 PlatformBackend::~PlatformBackend() {
   if (g_installed == this) g_installed = nullptr;
@@ -32,8 +38,8 @@ void PlatformBackend::install(PlatformBackend* backend) {
 PlatformBackend::Reachability PlatformBackend::networkReachability() const {
   // Qt's network information; without a backend the network counts as there,
   // so a machine without one never shows the bar for nothing.
-  static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-  const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+  if (g_networkInformationDeferred) return Reachability::Local;
+  const QNetworkInformation* info = networkInformationLoaded() ? QNetworkInformation::instance() : nullptr;
   if (!info) return Reachability::Local;
   switch (info->reachability()) {
     case QNetworkInformation::Reachability::Disconnected:
@@ -46,6 +52,15 @@ PlatformBackend::Reachability PlatformBackend::networkReachability() const {
   }
   return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? Reachability::Carrier
                                                                                   : Reachability::Local;
+}
+
+void PlatformBackend::DeferNetworkInformation() {
+  g_networkInformationDeferred = true;
+}
+
+void PlatformBackend::LoadNetworkInformation() {
+  g_networkInformationDeferred = false;
+  networkInformationLoaded();
 }
 
 DesktopPlatform::DesktopPlatform(DeviceProfile profile) : profile_(std::move(profile)) {}

@@ -65,6 +65,12 @@ class PlatformBackend : public QObject {
   // Whether any network is reachable, and of which kind.
   enum class Reachability { None, Carrier, Local };
   virtual Reachability networkReachability() const;
+  // Qt's network information backend is loaded by the first question about
+  // the network. After DeferNetworkInformation() questions count the network
+  // as there, without loading it, until LoadNetworkInformation() (start-up:
+  // the load costs milliseconds the first frame does not need).
+  static void DeferNetworkInformation();
+  static void LoadNetworkInformation();
   // Asks the store for its in-app review flow; a failure ends silently.
   virtual void requestStoreReview() {}
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <future>
+
 
 #include "core/LanguageContoller.h"
 #include "core/PopupStack.h"
@@ -22,10 +24,14 @@ const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 struct Process {
   QString dataDir;
+  std::future<std::shared_ptr<const AppInfoFiles::ReadAhead>> ahead;
   std::unique_ptr<AppInfo> instance;
   std::unique_ptr<AppInfoFiles> files;
   // Made after the files, gone before them: what it writes is theirs.
   std::unique_ptr<StateWriter> writer;
+  // The size of the last state saved: the next one's buffer is made that
+  // large (and a little more) before it is filled, so it never grows midway.
+  size_t lastSaveSize = 0;
 };
 
 Process& process() {
@@ -127,7 +133,24 @@ QString AppInfo::DataDir() {
   return process().dataDir;
 }
 
+namespace {
+
+AppInfoFiles::Layout filesLayout() {
+  // iOS keeps its files under their own names in D; moving them to the
+  // other platforms' layout would strand them for the iOS build.
+  return PlatformBackend::instance().isIos() ? AppInfoFiles::Layout::Ios : AppInfoFiles::Layout::Android;
+}
+
+}  // namespace
+
+void AppInfo::ReadAhead() {
+  Process& p = process();
+  if (p.instance || p.ahead.valid()) return;
+  p.ahead = std::async(std::launch::async, &AppInfoFiles::ReadCurrentFiles, DataDir(), filesLayout());
+}
+
 void AppInfo::Unload() {
+  if (process().ahead.valid()) process().ahead.get();
   // What was saved reaches the disk before the files are let go; a
   // completion that saves again is written too.
   if (StateWriter* writer = process().writer.get()) do {
@@ -159,11 +182,9 @@ QString AppInfo::JCaesar(const QString& source, int16_t shift) {
 void AppInfo::startUp() {
   Process& p = process();
   QDir().mkpath(DataDir());
-  // iOS keeps its files under their own names in D; moving them to the
-  // other platforms' layout would strand them for the iOS build.
-  const auto layout =
-      PlatformBackend::instance().isIos() ? AppInfoFiles::Layout::Ios : AppInfoFiles::Layout::Android;
-  p.files = std::make_unique<AppInfoFiles>(DataDir(), layout);
+  p.files = std::make_unique<AppInfoFiles>(DataDir(), filesLayout());
+  // Files read ahead of another directory or layout match none of this start's.
+  if (p.ahead.valid()) p.files->UseReadAhead(p.ahead.get());
   p.writer = std::make_unique<StateWriter>();
   p.files->Start(
       [this](const MsNrbf::LegacyAppData& legacy) {
@@ -191,15 +212,22 @@ quint64 AppInfo::Save() {
     qCWarning(lcStore).noquote() << "Error : " + error;
     return 0;
   }
-  StateWriter::Buffer json = p.writer->TakeBuffer();
-  Json::Writer writer(*json);
-  // An entry the server has not confirmed, of a seat that may not be kept
-  // offline, must not be on disk as entered.
-  const bool pending = !PendingLiveEntries.isEmpty();
-  if (pending) applyPendingLive(false);
-  Json::WriteValue(*this, writer);
-  if (pending) applyPendingLive(true);
-  return p.writer->Submit(p.files->Cipher(), p.files->DataPath(), std::move(json));
+  // The writer, when idle, encrypts the text while the rest is serialised.
+  StateWriter::Draft draft = p.writer->Begin(p.files->Cipher(), p.files->DataPath());
+  Json::TextBuffer& json = draft.text();
+  json.reserve(p.lastSaveSize + p.lastSaveSize / 8);
+  {
+    Json::Writer writer(json);
+    writer.Watch(&draft, StateWriter::PieceBytes);
+    // An entry the server has not confirmed, of a seat that may not be kept
+    // offline, must not be on disk as entered.
+    const bool pending = !PendingLiveEntries.isEmpty();
+    if (pending) applyPendingLive(false);
+    Json::WriteValue(*this, writer);
+    if (pending) applyPendingLive(true);
+  }
+  p.lastSaveSize = json.size();
+  return p.writer->Submit(std::move(draft));
 }
 
 void AppInfo::WhenSaved(quint64 generation, std::function<void(bool written)> done) {

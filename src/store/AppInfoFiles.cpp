@@ -18,6 +18,45 @@ AppInfoFiles::AppInfoFiles(QString dataDir, Layout layout)
   dataPath_ = layout_ == Layout::Ios ? inD(".app_data5j.dat") : inN(".app_data6j.dat");
 }
 
+AppInfoFiles::FileStamp AppInfoFiles::StampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+          qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+namespace {
+
+// The file's bytes and the stamp of the version they came from.
+bool readStamped(const QString& path, QByteArray* out, AppInfoFiles::FileStamp* stamp) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  *stamp = AppInfoFiles::StampOf(path);
+  *out = file.readAll();
+  // Replaced while it was read: the start reads it again.
+  return file.error() == QFileDevice::NoError && AppInfoFiles::StampOf(path) == *stamp;
+}
+
+}  // namespace
+
+std::shared_ptr<const AppInfoFiles::ReadAhead> AppInfoFiles::ReadCurrentFiles(const QString& dataDir,
+                                                                              Layout layout) {
+  auto ahead = std::make_shared<ReadAhead>();
+  const AppInfoFiles paths(dataDir, layout);
+  ahead->keyPath = paths.KeyPath();
+  ahead->dataPath = paths.DataPath();
+  ahead->keyRead = StoreFiles::ReadAll(ahead->keyPath, &ahead->keyText);
+  if (!ahead->keyRead) return ahead;
+  ahead->material = KeyFile::Parse(QString::fromUtf8(ahead->keyText));
+  if (!ahead->material) return ahead;
+  ahead->cipher = StateCipher::derive(*ahead->material);
+  QByteArray text;
+  ahead->dataRead = readStamped(ahead->dataPath, &text, &ahead->dataStamp);
+  if (ahead->dataRead) ahead->plaintext = DecryptTextWith(&*ahead->cipher, text, &ahead->error);
+  return ahead;
+}
+
 QString AppInfoFiles::DatNoBackupPath() const {
   return QDir::cleanPath(dataDir_ + QStringLiteral("/../local"));
 }
@@ -155,9 +194,16 @@ bool AppInfoFiles::ensureKey() {
     QByteArray text;
     std::optional<KeyMaterial> material;
     if (StoreFiles::ReadAll(path, &text)) material = KeyFile::Parse(QString::fromUtf8(text));
+    // The same key as read ahead: its cipher is derived already.
+    const bool readAhead = ahead_ && ahead_->keyRead && ahead_->keyPath == path && ahead_->keyText == text;
     if (material) {
       ::chmod(QFile::encodeName(path).constData(), 0600);
-      UseKey(*material);
+      if (readAhead && ahead_->cipher && !(cipher_ && current_ == *material)) {
+        current_ = *material;
+        cipher_ = ahead_->cipher;
+      } else {
+        UseKey(*material);
+      }
       return true;
     }
     log(QStringLiteral("Key Unreadable"));
@@ -243,6 +289,13 @@ void AppInfoFiles::loadJson(bool keyReplaced, const JsonReader& json) {
   if (keyReplaced) {
     error = QStringLiteral(
         "CryptographicException: the key file was unreadable, so the data file cannot be opened");
+  } else if (ahead_ && ahead_->dataRead && ahead_->dataPath == path && ahead_->material == current_ &&
+             StampOf(path) == ahead_->dataStamp) {
+    // Read and decrypted ahead with this run's key.
+    if (ahead_->plaintext)
+      loaded = json(*ahead_->plaintext, &error);
+    else
+      error = ahead_->error;
   } else {
     QByteArray text;
     if (!StoreFiles::ReadAll(path, &text)) {
@@ -251,6 +304,7 @@ void AppInfoFiles::loadJson(bool keyReplaced, const JsonReader& json) {
       loaded = json(*plain, &error);
     }
   }
+  ahead_.reset();
   if (!loaded) {
     log(QStringLiteral("LoadError :") + error);
     setAside(path);
@@ -276,6 +330,11 @@ std::optional<QByteArray> AppInfoFiles::EncryptToText(QByteArrayView plaintext) 
 }
 
 std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QString* error) const {
+  return DecryptTextWith(cipher_ ? &*cipher_ : nullptr, text, error);
+}
+
+std::optional<QByteArray> AppInfoFiles::DecryptTextWith(const StateCipher* cipher, const QByteArray& text,
+                                                        QString* error) {
   QString ignored;
   QString& why = error ? *error : ignored;
   auto bytes = StateCipher::fromBase64(text);
@@ -283,11 +342,11 @@ std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QStr
     why = QStringLiteral("FormatException: the data file is not valid Base64 text");
     return std::nullopt;
   }
-  if (!cipher_) {
+  if (!cipher) {
     why = QStringLiteral("CryptographicException: no key material");
     return std::nullopt;
   }
-  return cipher_->decrypt(*bytes, &why);
+  return cipher->decrypt(*bytes, &why);
 }
 
 QString AppInfoFiles::PrepareSave() {
@@ -305,9 +364,13 @@ QString AppInfoFiles::EncryptAndWrite(const StateCipher& cipher, const QString& 
                                       QByteArray& cipherBuffer, QByteArray& textBuffer) {
   if (!cipher.encryptInto(plaintext, cipherBuffer)) return QStringLiteral("the state could not be encrypted");
   StateCipher::toBase64Into(cipherBuffer, textBuffer);
+  return WriteText(path, textBuffer);
+}
+
+QString AppInfoFiles::WriteText(const QString& path, QByteArrayView text) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) return QStringLiteral("cannot create ") + folder;
-  return StoreFiles::WriteAtomically(path, textBuffer);
+  return StoreFiles::WriteAtomically(path, text);
 }
 
 QString AppInfoFiles::Save(QByteArrayView plaintext) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "store/MsNrbf.h"
@@ -37,6 +38,34 @@ class AppInfoFiles {
   using JsonReader = std::function<bool(const QByteArray& plaintext, QString* error)>;
   using LegacyReader = std::function<void(const MsNrbf::LegacyAppData&)>;
 
+  // Identifies one version of a file on disk (a file is replaced, never
+  // rewritten in place); all zero for a file that is not there.
+  struct FileStamp {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const QString& path);
+
+  // The current generation's key and data files of a start, read and the
+  // data decrypted ahead (on any thread, while the start does other work).
+  // The start takes the derived key while its key file holds the same text,
+  // and the plaintext while the data file is still the version that was read
+  // (files are replaced, not rewritten); else it reads the file itself.
+  struct ReadAhead {
+    QString keyPath, dataPath;
+    bool keyRead = false;
+    QByteArray keyText;
+    std::optional<KeyMaterial> material;
+    std::optional<StateCipher> cipher;
+    bool dataRead = false;
+    FileStamp dataStamp;
+    std::optional<QByteArray> plaintext;  // or the reason in `error`
+    QString error;
+  };
+  static std::shared_ptr<const ReadAhead> ReadCurrentFiles(const QString& dataDir, Layout layout);
+  void UseReadAhead(std::shared_ptr<const ReadAhead> ahead) { ahead_ = std::move(ahead); }
+
   // Steps 1-10 of the start: migrates older generations, reads or makes the
   // key, hands the legacy sign-in to `legacy` and the data file's plaintext
   // to `json`. A data file that cannot be read is set aside, never lost.
@@ -57,6 +86,9 @@ class AppInfoFiles {
   // or empty. Touches nothing else, so it may run on the writer thread.
   static QString EncryptAndWrite(const StateCipher& cipher, const QString& path, QByteArrayView plaintext,
                                  QByteArray& cipherBuffer, QByteArray& textBuffer);
+  // Writes a data file's text (encrypted, Base64) atomically to `path`, the
+  // folder made first; the failure's message, or empty. Any thread.
+  static QString WriteText(const QString& path, QByteArrayView text);
 
   // False while the key of this run is not on disk (its write failed).
   bool KeyStored() const { return keyStored_; }
@@ -65,6 +97,8 @@ class AppInfoFiles {
   std::optional<QByteArray> EncryptToText(QByteArrayView plaintext) const;
   // The plaintext of a data file's text, or nothing with *error.
   std::optional<QByteArray> DecryptText(const QByteArray& text, QString* error) const;
+  static std::optional<QByteArray> DecryptTextWith(const StateCipher* cipher, const QByteArray& text,
+                                                   QString* error);
 
   // One line per key-file and data-file event of this start.
   const QString& LogKeyAndDat() const { return log_; }
@@ -106,6 +140,7 @@ class AppInfoFiles {
   KeyMaterial current_;
   std::optional<KeyMaterial> legacyKey_;
   std::optional<StateCipher> cipher_;
+  std::shared_ptr<const ReadAhead> ahead_;
   // Kept between saves so a large state is not re-allocated every time.
   QByteArray cipherBuffer_;
   QByteArray textBuffer_;

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -90,6 +91,12 @@ std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* e
   return out;
 }
 
+void StateCipher::WarmUp() {
+  const StateCipher cipher = derive(KeyMaterial{QStringLiteral("warm-up"), QStringLiteral("warm-up")});
+  QByteArray sealed;
+  if (cipher.encryptInto(QByteArrayView("warm-up"), sealed)) cipher.decrypt(sealed);
+}
+
 QByteArray StateCipher::toBase64(QByteArrayView bytes) {
   QByteArray out;
   toBase64Into(bytes, out);
@@ -97,14 +104,144 @@ QByteArray StateCipher::toBase64(QByteArrayView bytes) {
 }
 
 void StateCipher::toBase64Into(QByteArrayView bytes, QByteArray& out) {
+  // The encoder ends its text with a NUL: empty text has no room of its own.
+  if (bytes.isEmpty()) {
+    out.clear();
+    return;
+  }
   out.resize(4 * ((bytes.size() + 2) / 3));
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   out.resize(n);
 }
 
+namespace {
+
+// The value of each Base64 character, -1 for every other byte.
+struct Base64Values {
+  signed char of[256];
+  constexpr Base64Values() : of() {
+    for (int i = 0; i < 256; ++i) of[i] = -1;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) of[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+  }
+};
+constexpr Base64Values kBase64;
+
+// Decodes padded text (whole groups of four, "=" only at the end) group by
+// group; false for anything else, which the caller hands to the general reader.
+bool decodePaddedBase64(QByteArrayView text, QByteArray& out) {
+  const qsizetype n = text.size();
+  if (n == 0 || n % 4 != 0) return false;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const int padding = in[n - 1] == '=' ? (in[n - 2] == '=' ? 2 : 1) : 0;
+  out.resize(n / 4 * 3 - padding);
+  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  const qsizetype whole = padding ? n - 4 : n;
+  for (qsizetype i = 0; i < whole; i += 4) {
+    const int a = kBase64.of[in[i]], b = kBase64.of[in[i + 1]], c = kBase64.of[in[i + 2]],
+              d = kBase64.of[in[i + 3]];
+    if ((a | b | c | d) < 0) return false;
+    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+    *dst++ = static_cast<unsigned char>(v >> 16);
+    *dst++ = static_cast<unsigned char>(v >> 8);
+    *dst++ = static_cast<unsigned char>(v);
+  }
+  if (padding) {
+    const unsigned char* last = in + n - 4;
+    const int a = kBase64.of[last[0]], b = kBase64.of[last[1]];
+    const int c = padding == 2 ? 0 : kBase64.of[last[2]];
+    if ((a | b | c) < 0) return false;
+    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6;
+    *dst++ = static_cast<unsigned char>(v >> 16);
+    if (padding == 1) *dst++ = static_cast<unsigned char>(v >> 8);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<QByteArray> StateCipher::fromBase64(QByteArrayView text) {
+  // The state file is written padded, so its text (hundreds of kilobytes at
+  // start-up) takes the fast path; other text is read by Qt's strict reader,
+  // whose rules stand for every input.
+  QByteArray out;
+  if (decodePaddedBase64(text, out)) return out;
   auto result = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
   if (!result) return std::nullopt;
   return std::move(*result);
+}
+
+struct StateTextEncoder::Ctx {
+  CtxPtr ctx;
+  // The ciphertext of one slice of a piece: small enough to stay in the
+  // cache between its encryption and its encoding.
+  std::unique_ptr<unsigned char[]> slice;
+};
+
+namespace {
+// A multiple of the block size and of three, so a slice's ciphertext leaves
+// no bytes short of a Base64 group.
+constexpr qsizetype kSlice = 48 * 1024;
+}  // namespace
+
+StateTextEncoder::StateTextEncoder(const StateCipher& cipher, QByteArray& out)
+    : ctx_(std::make_unique<Ctx>()), out_(out) {
+  out_.resize(0);
+  ctx_->ctx.reset(EVP_CIPHER_CTX_new());
+  ctx_->slice = std::make_unique<unsigned char[]>(kSlice + EVP_MAX_BLOCK_LENGTH);
+  ok_ = ctx_->ctx &&
+        EVP_EncryptInit_ex(ctx_->ctx.get(), EVP_aes_256_cbc(), nullptr, cipher.key_, cipher.iv_) == 1;
+}
+
+StateTextEncoder::~StateTextEncoder() = default;
+
+void StateTextEncoder::reserve(qsizetype plaintextBytes) {
+  out_.reserve(4 * ((plaintextBytes + EVP_MAX_BLOCK_LENGTH + 2) / 3));
+}
+
+bool StateTextEncoder::add(QByteArrayView piece) {
+  const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+  for (qsizetype at = 0; ok_ && at < piece.size(); at += kSlice) {
+    const int size = int(std::min(kSlice, piece.size() - at));
+    int written = 0;
+    ok_ = EVP_EncryptUpdate(ctx_->ctx.get(), ctx_->slice.get(), &written, in + at, size) == 1;
+    if (ok_) encode(ctx_->slice.get(), written);
+  }
+  return ok_;
+}
+
+bool StateTextEncoder::finish() {
+  int tail = 0;
+  ok_ = ok_ && EVP_EncryptFinal_ex(ctx_->ctx.get(), ctx_->slice.get(), &tail) == 1;
+  if (!ok_) return false;
+  encode(ctx_->slice.get(), tail);
+  if (carried_ > 0) {  // the last group, padded with '='
+    const qsizetype at = out_.size();
+    out_.resize(at + 4);
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, carry_, carried_);
+    carried_ = 0;
+  }
+  return true;
+}
+
+void StateTextEncoder::encode(const unsigned char* bytes, qsizetype size) {
+  const auto put = [this](const unsigned char* from, qsizetype n) {  // n: a multiple of 3, or the end
+    const qsizetype at = out_.size();
+    out_.resize(at + (n + 2) / 3 * 4);
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, from, int(n));
+  };
+  // First the group left short by the last call.
+  while (carried_ > 0 && carried_ < 3 && size > 0) {
+    carry_[carried_++] = *bytes++;
+    --size;
+  }
+  if (carried_ == 3) {
+    put(carry_, 3);
+    carried_ = 0;
+  }
+  if (carried_ > 0) return;
+  const qsizetype whole = size - size % 3;
+  if (whole > 0) put(bytes, whole);
+  for (qsizetype i = whole; i < size; ++i) carry_[carried_++] = bytes[i];
 }

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct KeyMaterial {
@@ -36,6 +37,11 @@ class StateCipher {
   // On failure (wrong key, bad padding, not whole blocks) *error says why.
   std::optional<QByteArray> decrypt(QByteArrayView cipher, QString* error = nullptr) const;
 
+  // Has the crypto library load its providers and look up this cipher's
+  // algorithms (milliseconds, on their first use in a process) by deriving
+  // and using a throwaway key; safe on any thread.
+  static void WarmUp();
+
   // Standard Base64, "=" padding, no line breaks.
   static QByteArray toBase64(QByteArrayView bytes);
   static void toBase64Into(QByteArrayView bytes, QByteArray& out);
@@ -43,6 +49,38 @@ class StateCipher {
   static std::optional<QByteArray> fromBase64(QByteArrayView text);
 
  private:
+  friend class StateTextEncoder;
   unsigned char key_[KeyBytes];
   unsigned char iv_[IvBytes];
+};
+
+// The Base64 text of a plaintext encrypted with a StateCipher, made from the
+// plaintext given in pieces, each encrypted and encoded as it comes: the text
+// of a state can be encrypted while the rest of the state is still being
+// written. The text is the same as toBase64(encrypt(whole plaintext)).
+class StateTextEncoder {
+ public:
+  // The text goes to `out` (its storage is reused).
+  StateTextEncoder(const StateCipher& cipher, QByteArray& out);
+  ~StateTextEncoder();
+  StateTextEncoder(const StateTextEncoder&) = delete;
+  StateTextEncoder& operator=(const StateTextEncoder&) = delete;
+
+  // Room in the text for a plaintext of about this many bytes.
+  void reserve(qsizetype plaintextBytes);
+  // False once anything failed; the text is then not to be used.
+  bool add(QByteArrayView piece);
+  // Pads and encrypts the last block and encodes what is left.
+  bool finish();
+
+ private:
+  // Encodes whole groups of three; keeps what is left for the next call.
+  void encode(const unsigned char* bytes, qsizetype size);
+
+  struct Ctx;
+  std::unique_ptr<Ctx> ctx_;
+  QByteArray& out_;
+  unsigned char carry_[3] = {};  // ciphertext bytes short of a Base64 group
+  int carried_ = 0;
+  bool ok_ = true;
 };

@@ -6,6 +6,30 @@
 
 #include "store/AppInfoFiles.h"
 
+StateWriter::Draft::Draft(StateWriter* writer, Buffer buffer, std::unique_ptr<Job> job, Job* streamed)
+    : writer_(writer), buffer_(std::move(buffer)), job_(std::move(job)), streamed_(streamed) {}
+
+StateWriter::Draft::Draft(Draft&& other) noexcept
+    : writer_(other.writer_),
+      buffer_(std::move(other.buffer_)),
+      job_(std::move(other.job_)),
+      streamed_(std::exchange(other.streamed_, nullptr)) {}
+
+StateWriter::Draft::~Draft() {
+  // The writer may be reading the text: the buffer goes with the job.
+  if (streamed_) writer_->abandon(streamed_, std::move(buffer_));
+}
+
+void StateWriter::Draft::Written(const char* data, size_t size) {
+  if (!streamed_) return;
+  {
+    std::lock_guard lock(writer_->mutex_);
+    streamed_->data = data;
+    streamed_->ready = size;
+  }
+  writer_->wake_.notify_one();
+}
+
 StateWriter::StateWriter() {
   thread_ = std::thread([this] { run(); });
 }
@@ -20,22 +44,48 @@ StateWriter::~StateWriter() {
   thread_.join();
 }
 
-StateWriter::Buffer StateWriter::TakeBuffer() {
+StateWriter::Draft StateWriter::Begin(const StateCipher& cipher, const QString& path) {
+  auto job = std::make_unique<Job>(Job{.cipher = cipher, .path = path});
+  Buffer buffer;
+  Job* streamed = nullptr;
   {
     std::lock_guard lock(mutex_);
     if (!spare_.empty()) {
-      Buffer b = std::move(spare_.back());
+      buffer = std::move(spare_.back());
       spare_.pop_back();
-      b->Clear();
-      return b;
+    }
+    // Idle: the writer takes the text as it comes. Otherwise the state waits
+    // whole, and a newer one may still overtake it.
+    if (!waiting_ && !writing_ && !stop_) {
+      streamed = job.get();
+      waiting_ = std::move(job);
     }
   }
-  return std::make_unique<rapidjson::StringBuffer>();
+  if (streamed) wake_.notify_one();
+  if (buffer)
+    buffer->clear();
+  else
+    buffer = std::make_unique<Json::TextBuffer>();
+  return Draft(this, std::move(buffer), std::move(job), streamed);
 }
 
-quint64 StateWriter::Submit(const StateCipher& cipher, const QString& path, Buffer plaintext) {
+quint64 StateWriter::Submit(Draft draft) {
   const quint64 generation = ++submitted_;
-  auto job = std::make_unique<Job>(Job{generation, cipher, path, std::move(plaintext)});
+  Buffer text = std::move(draft.buffer_);
+  if (Job* job = std::exchange(draft.streamed_, nullptr)) {
+    {
+      std::lock_guard lock(mutex_);
+      job->generation = generation;
+      job->plaintext = std::move(text);
+      job->complete = true;
+    }
+    wake_.notify_one();
+    return generation;
+  }
+  std::unique_ptr<Job> job = std::move(draft.job_);
+  job->generation = generation;
+  job->plaintext = std::move(text);
+  job->complete = true;
   {
     std::lock_guard lock(mutex_);
     // A state still waiting is older than this one, which holds all of it.
@@ -46,29 +96,58 @@ quint64 StateWriter::Submit(const StateCipher& cipher, const QString& path, Buff
   return generation;
 }
 
+void StateWriter::abandon(Job* job, Buffer buffer) {
+  {
+    std::lock_guard lock(mutex_);
+    job->plaintext = std::move(buffer);
+    job->abandoned = true;
+  }
+  wake_.notify_one();
+}
+
 void StateWriter::run() {
   // Kept between writes so a large state is not re-allocated every time.
-  QByteArray cipherBuffer;
-  QByteArray textBuffer;
+  QByteArray text;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || waiting_; });
     if (!waiting_) return;  // stopping with nothing left
     std::unique_ptr<Job> job = std::move(waiting_);
     writing_ = true;
-    lock.unlock();
-    const QString error = AppInfoFiles::EncryptAndWrite(
-        job->cipher, job->path,
-        QByteArrayView(job->plaintext->GetString(), qsizetype(job->plaintext->GetSize())), cipherBuffer,
-        textBuffer);
-    lock.lock();
+    const QString error = write(*job, lock, text);
     writing_ = false;
-    spare_.push_back(std::move(job->plaintext));
-    results_.push_back({job->generation, error});
-    finished_.store(job->generation);
+    if (job->plaintext) spare_.push_back(std::move(job->plaintext));
+    if (!job->abandoned) {
+      results_.push_back({job->generation, error});
+      finished_.store(job->generation);
+      QMetaObject::invokeMethod(
+          &context_, [this] { deliver(); }, Qt::QueuedConnection);
+    }
     idle_.notify_all();
-    QMetaObject::invokeMethod(
-        &context_, [this] { deliver(); }, Qt::QueuedConnection);
+  }
+}
+
+QString StateWriter::write(Job& job, std::unique_lock<std::mutex>& lock, QByteArray& text) {
+  StateTextEncoder encoder(job.cipher, text);
+  size_t done = 0;
+  for (;;) {
+    wake_.wait(lock, [&] { return job.complete || job.abandoned || job.ready > done; });
+    if (job.abandoned) return {};
+    // Once complete, the whole text is the buffer (its start is what was
+    // already taken, wherever the buffer has moved since).
+    const bool last = job.complete;
+    const char* data = last ? job.plaintext->data() : job.data;
+    const size_t ready = last ? job.plaintext->size() : job.ready;
+    lock.unlock();
+    encoder.add(QByteArrayView(data + done, qsizetype(ready - done)));
+    done = ready;
+    if (last) {
+      QString error = encoder.finish() ? AppInfoFiles::WriteText(job.path, text)
+                                       : QStringLiteral("the state could not be encrypted");
+      lock.lock();
+      return error;
+    }
+    lock.lock();
   }
 }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Tessera.Behaviour as B
 import "../ui"
 
 // What one ticket's cell shows: title, venue, door and start times, warnings,
@@ -6,12 +7,15 @@ import "../ui"
 // A screen reader reads the cell as one item, the ticket button, named by
 // the cell's spokenName with its warnings as the description; the labels are
 // not read apart.
+// The rounded shapes are fills beneath their labels (see PerformanceCell.qml).
 Item {
     id: root
     required property var cell
     property bool inner: false
+    // The outer cell an inner cell is stacked in.
+    property var group: null
     // An inner cell of a group whose date band already shows 本日.
-    property bool groupToday: false
+    readonly property bool groupToday: group ? group.todayVisible : false
     width: 702
     // The content, then the room a hint balloon of the cell takes below it.
     readonly property real contentBottom: Math.max(info.y + info.height,
@@ -34,12 +38,15 @@ Item {
         width: parent.width - 28 - ticketBtn.width - 48
         spacing: 10
 
-        RoundedRect {
+        Item {
             visible: root.cell.exAppVisible
             width: exApp.contentWidth + 28
             height: 44
-            radius: 8
-            color: root.cell.highlighted ? "#3BABF2" : "#DAECF8"
+            B.RoundedFill {
+                anchors.fill: parent
+                radius: 8
+                color: root.cell.highlighted ? "#3BABF2" : "#DAECF8"
+            }
             JaLabel {
                 id: exApp
                 anchors.centerIn: parent
@@ -52,13 +59,16 @@ Item {
             }
         }
         // An inner cell marks itself 本日 only where its group's band does not.
-        RoundedRect {
+        Item {
             objectName: "innerToday"
             visible: root.inner && root.cell.todayVisible && !root.groupToday
             width: innerToday.contentWidth + 28
             height: 40
-            radius: 20
-            color: "#FF4081"
+            B.RoundedFill {
+                anchors.fill: parent
+                radius: 20
+                color: "#FF4081"
+            }
             JaLabel {
                 id: innerToday
                 anchors.centerIn: parent
@@ -115,15 +125,18 @@ Item {
     }
 
     // The ticket: opens the entry screen (or the detail screen).
-    RoundedRect {
+    Item {
         id: ticketBtn
         anchors.right: parent.right
         anchors.rightMargin: 28
         y: 24
         width: 132
         height: 132
-        radius: 16
-        color: root.cell.used ? "#E5E5E5" : (ticketArea.pressed ? "#005186" : "#0074BE")
+        B.RoundedFill {
+            anchors.fill: parent
+            radius: 16
+            color: root.cell.used ? "#E5E5E5" : (ticketArea.pressed ? "#005186" : "#0074BE")
+        }
         Accessible.role: Accessible.Button
         Accessible.name: root.cell.spokenName
         Accessible.description: root.cell.spokenDetail
@@ -188,14 +201,17 @@ Item {
         height: root.inner ? 0 : root.cell.hintRoom
     }
 
-    component Warning: RoundedRect {
+    component Warning: Item {
         property alias text: label.text
         width: Math.min(label.implicitWidth + 28, info.width)
         height: label.height + 14
-        radius: 8
-        color: "#FFF1E6"
-        border.color: "#E66A00"
-        border.width: 2
+        B.RoundedFill {
+            anchors.fill: parent
+            radius: 8
+            color: "#FFF1E6"
+            borderColor: "#E66A00"
+            borderWidth: 2
+        }
         JaLabel {
             id: label
             Accessible.ignored: true

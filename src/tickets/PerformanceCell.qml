@@ -1,15 +1,23 @@
 import QtQuick
+import Tessera.Behaviour as B
 import "../ui"
 
 // An outer performance cell: the date band (today and deep-linked tickets in
 // their colours), then the performance, then the cells stacked inside it.
-RoundedRect {
+// The rounded shapes are fills beneath the labels, not items around them: each
+// is painted once, and a scrolling list only moves them with their labels.
+Item {
     id: root
     required property var cell
+    readonly property real radius: 20
     width: 702
     height: column.height
-    radius: 20
-    color: "#FFFFFF"
+
+    B.RoundedFill {
+        anchors.fill: parent
+        radius: root.radius
+        color: "#FFFFFF"
+    }
 
     // The whole card, its date band included, opens the performance; the
     // cells stacked inside open their own.
@@ -24,19 +32,17 @@ RoundedRect {
         id: column
         width: parent.width
 
-        RoundedRect {
+        Item {
             id: band
             objectName: "dateBand"
             width: parent.width
             height: 76
-            radius: root.radius
-            color: root.cell.backgroundColor
             // Square lower corners: only the card's top corners are round.
-            Rectangle {
-                width: parent.width
-                height: parent.radius
-                anchors.bottom: parent.bottom
-                color: parent.color
+            B.RoundedFill {
+                anchors.fill: parent
+                radius: root.radius
+                squareBottom: true
+                color: root.cell.backgroundColor
             }
             Row {
                 x: 28
@@ -60,7 +66,7 @@ RoundedRect {
                     wrapMode: Text.NoWrap
                 }
             }
-            RoundedRect {
+            Item {
                 objectName: "todayBadge"
                 visible: root.cell.todayVisible
                 anchors.right: parent.right
@@ -68,8 +74,11 @@ RoundedRect {
                 anchors.verticalCenter: parent.verticalCenter
                 width: todayText.contentWidth + 36
                 height: 48
-                radius: 24
-                color: "#FFFFFF"
+                B.RoundedFill {
+                    anchors.fill: parent
+                    radius: 24
+                    color: "#FFFFFF"
+                }
                 JaLabel {
                     id: todayText
                     anchors.centerIn: parent
@@ -85,17 +94,19 @@ RoundedRect {
 
         PerformanceBody { cell: root.cell; width: parent.width }
 
+        // One row per stacked cell; a cell added later adds its row only.
+        // As in the list, the cell is handed over once, at creation.
         Repeater {
             model: root.cell.innerCells
             delegate: Column {
-                required property var modelData
+                id: innerRow
+                required property var cell
                 width: column.width
                 Rectangle { x: 28; width: column.width - 56; height: 2; color: "#E5E5E5" }
-                PerformanceBody {
-                    cell: modelData
+                Loader {
                     width: column.width
-                    inner: true
-                    groupToday: root.cell.todayVisible
+                    Component.onCompleted: setSource("PerformanceBody.qml",
+                                                     { "cell": innerRow.cell, "inner": true, "group": root.cell })
                 }
             }
         }

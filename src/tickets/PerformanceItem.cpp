@@ -34,7 +34,43 @@ PerformanceItem::PerformanceItem(bool outer, CellContext context, QObject* paren
     : QObject(parent),
       ticketBtnLink(static_cast<int>(MarouScene::Entry)),
       outer_(outer),
-      ctx_(std::move(context)) {}
+      ctx_(std::move(context)),
+      innerModel_(this) {}
+
+int InnerCells::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant InnerCells::data(const QModelIndex& index, int role) const {
+  if (role != CellRole || !index.isValid() || index.row() >= rows_.size()) return {};
+  return QVariant::fromValue(static_cast<QObject*>(rows_[index.row()]));
+}
+
+QHash<int, QByteArray> InnerCells::roleNames() const {
+  return {{CellRole, "cell"}};
+}
+
+void InnerCells::append(PerformanceItem* cell) {
+  const int at = int(rows_.size());
+  beginInsertRows({}, at, at);
+  rows_.append(cell);
+  endInsertRows();
+}
+
+void InnerCells::show(const QList<PerformanceItem*>& cells) {
+  int same = 0;
+  while (same < rows_.size() && same < cells.size() && rows_[same] == cells[same]) ++same;
+  if (same < rows_.size()) {
+    beginRemoveRows({}, same, int(rows_.size()) - 1);
+    rows_.resize(same);
+    endRemoveRows();
+  }
+  if (same < cells.size()) {
+    beginInsertRows({}, same, int(cells.size()) - 1);
+    rows_.append(cells.mid(same));
+    endInsertRows();
+  }
+}
 
 bool PerformanceItem::IsOwn(const TicketRec& t, const QString& loginTel) {
   return t.reservation_user_tell == loginTel;
@@ -63,7 +99,7 @@ QString PerformanceItem::SpokenName(const QString& title, const QString& day, co
 
 PerformanceItem* PerformanceItem::AddInner(PerformanceItem* cell) {
   if (reusing_) {
-    // Signalled once, at EndReuse, when the list of inner cells differs.
+    // Shown once, at EndReuse, when the list of inner cells differs.
     if (inner_.size() < lastInner_.size()) {
       PerformanceItem* kept = lastInner_[inner_.size()];
       kept->TakeOver(*cell);
@@ -77,7 +113,7 @@ PerformanceItem* PerformanceItem::AddInner(PerformanceItem* cell) {
   }
   cell->setParent(this);
   inner_.append(cell);
-  Q_EMIT innerCellsChanged();
+  innerModel_.append(cell);
   return cell;
 }
 
@@ -147,16 +183,9 @@ void PerformanceItem::EndReuse() {
   for (PerformanceItem* c : std::as_const(inner_)) c->EndReuse();
   const QList<PerformanceItem*> last = std::exchange(lastInner_, {});
   if (last == inner_) return;
-  Q_EMIT innerCellsChanged();
-  // The delegates of the dropped cells went with the signal above.
+  innerModel_.show(inner_);
+  // The delegates of the dropped cells went with their rows above.
   for (qsizetype i = inner_.size(); i < last.size(); ++i) last[i]->deleteLater();
-}
-
-QList<QObject*> PerformanceItem::innerCells() const {
-  QList<QObject*> out;
-  out.reserve(inner_.size());
-  for (PerformanceItem* c : inner_) out.append(c);
-  return out;
 }
 
 void PerformanceItem::Set(const APIRecords::TicketPtr& ticket) {

@@ -3,6 +3,7 @@
 // the same run of a period performance) stack inside one outer cell. The cell
 // decides what it shows; PerformanceCell.qml lays it out.
 
+#include <QAbstractListModel>
 #include <QColor>
 #include <QDateTime>
 #include <QList>
@@ -26,13 +27,38 @@ struct CellContext {
   static CellContext Current();
 };
 
+class PerformanceItem;
+
+// The cells stacked inside an outer cell, as the layout's model of them: a
+// cell added or dropped adds or drops its one row, and the rows that stay keep
+// their delegates.
+class InnerCells : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("owned by its outer cell")
+ public:
+  enum Role { CellRole = Qt::UserRole + 1 };
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  void append(PerformanceItem* cell);
+  // Shows `cells`: the rows past the part both lists share go, the new ones come.
+  void show(const QList<PerformanceItem*>& cells);
+
+ private:
+  QList<PerformanceItem*> rows_;
+};
+
 class PerformanceItem : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the screen")
   Q_PROPERTY(bool isOuter READ isOuter CONSTANT)
   Q_PROPERTY(bool isPeriod READ isPeriod NOTIFY changed)
-  Q_PROPERTY(QList<QObject*> innerCells READ innerCells NOTIFY innerCellsChanged)
+  Q_PROPERTY(InnerCells* innerCells READ innerCells CONSTANT)
   Q_PROPERTY(bool exAppVisible MEMBER exAppVisible NOTIFY changed)
   Q_PROPERTY(QString exAppText MEMBER exAppText NOTIFY changed)
   Q_PROPERTY(QColor exAppTextColor MEMBER exAppTextColor NOTIFY changed)
@@ -83,7 +109,7 @@ class PerformanceItem : public QObject {
   void TakeOver(const PerformanceItem& fresh);
   // Ends a listing that reused this cell: inner cells not matched again go.
   void EndReuse();
-  QList<QObject*> innerCells() const;
+  InnerCells* innerCells() { return &innerModel_; }
   const QList<PerformanceItem*>& inner() const { return inner_; }
   bool isOuter() const { return outer_; }
   bool isPeriod() const { return period_; }
@@ -139,7 +165,6 @@ class PerformanceItem : public QObject {
  Q_SIGNALS:
   void changed();
   void hintRoomChanged();
-  void innerCellsChanged();
 
  private:
   void setDates(const APIRecords::ResponseTicket& t);
@@ -157,6 +182,7 @@ class PerformanceItem : public QObject {
   bool period_ = false;
   CellContext ctx_;
   QList<PerformanceItem*> inner_;
+  InnerCells innerModel_;
   // The inner cells of the last listing, while this cell is being reused.
   QList<PerformanceItem*> lastInner_;
   bool reusing_ = false;

@@ -15,6 +15,11 @@ QVariant PerformanceListModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
+QObject* PerformanceListModel::blank() {
+  if (!blank_) blank_ = new PerformanceItem(true, CellContext{}, this);
+  return blank_;
+}
+
 QHash<int, QByteArray> PerformanceListModel::roleNames() const {
   return {{CellRole, "cell"}, {KindRole, "kind"}};
 }
@@ -111,6 +116,10 @@ PerformanceListModel::~PerformanceListModel() {
   for (QObject* o : std::as_const(removed_)) {
     o->setParent(nullptr);
     o->deleteLater();
+  }
+  if (blank_) {
+    blank_->setParent(nullptr);
+    blank_->deleteLater();
   }
 }
 

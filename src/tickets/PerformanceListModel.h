@@ -15,6 +15,9 @@ class PerformanceListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("owned by the screen")
+  // An empty cell for a delegate the view keeps aside for reuse: what it
+  // showed may be deleted meanwhile.
+  Q_PROPERTY(QObject* blank READ blank CONSTANT)
  public:
   enum Role { CellRole = Qt::UserRole + 1, KindRole };
   enum Kind { Cell = 0, Message = 1 };
@@ -43,6 +46,8 @@ class PerformanceListModel : public QAbstractListModel {
   // removal (its forceLayout), so no delegate reads a deleted row.
   void ReleaseRemoved();
 
+  QObject* blank();
+
   int count() const { return int(rows_.size()); }
   QObject* at(int row) const { return rows_.value(row).object; }
   PerformanceItem* cellAt(int row) const;
@@ -62,4 +67,5 @@ class PerformanceListModel : public QAbstractListModel {
   // While rebuilding: the rows before this one belong to the new listing.
   int rebuildAt_ = -1;
   QList<QObject*> removed_;
+  PerformanceItem* blank_ = nullptr;
 };

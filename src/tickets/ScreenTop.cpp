@@ -734,36 +734,55 @@ QQuickItem* ScreenTop::rowItem(const PerformanceItem* cell) const {
 // balloon takes it, so it covers neither the date band, nor the title, nor
 // the label it explains (the distribution warning, else the options button),
 // and its tail points up at that label. It follows its cell when the cells
-// above it change height.
+// above it change height, and the cell's own delegate as the view moves
+// and reuses its delegates.
 bool ScreenTop::anchorBalloon(BalloonHint* balloon, PerformanceItem* cell) {
   QQuickItem* row = rowItem(cell);
   QQuickItem* room = row ? row->findChild<QQuickItem*>(QStringLiteral("hintRoom")) : nullptr;
   if (!room) return false;
   cell->setHintRoom(balloon->GetHeight() + HintGap);
-  QPointer<QQuickItem> rowGuard(row), roomGuard(room);
-  QPointer<BalloonHint> guard(balloon);
-  auto place = [rowGuard, roomGuard, guard] {
-    if (!rowGuard || !roomGuard || !guard || !guard->parentItem()) return;
-    QQuickItem* label = nullptr;
-    for (const char* name : {"hintLabel", "optionButton"}) {
-      label = rowGuard->findChild<QQuickItem*>(QLatin1String(name));
-      if (label && label->isVisible()) break;
-      label = nullptr;
-    }
-    const QPointF top = roomGuard->mapToItem(guard->parentItem(), QPointF(0, HintGap));
-    guard->setY(top.y());
-    if (label) {
-      const QPointF centre = label->mapToItem(guard->parentItem(), QPointF(label->width() / 2, 0));
-      guard->SetTail(true, centre.x() - guard->x());
-    } else {
-      guard->SetTail(true, guard->tailX());
-    }
-  };
-  place();
-  connect(row, &QQuickItem::yChanged, balloon, place);
-  connect(room, &QQuickItem::yChanged, balloon, place);
   hintCells_.append({balloon, cell});
+  placeAnchored(balloon, cell);
+  connect(row, &QQuickItem::yChanged, balloon, [this] { placeAnchoredBalloons(); });
+  connect(room, &QQuickItem::yChanged, balloon, [this] { placeAnchoredBalloons(); });
+  if (!listWatched_) {
+    // The view moves and reuses its delegates as it scrolls and lays out.
+    listWatched_ = true;
+    for (const char* signal : {SIGNAL(contentYChanged()), SIGNAL(contentHeightChanged()), SIGNAL(originYChanged())})
+      connect(listView, signal, this, SLOT(placeAnchoredBalloons()));
+  }
   return true;
+}
+
+void ScreenTop::placeAnchoredBalloons() {
+  for (const auto& [balloon, cell] : std::as_const(hintCells_))
+    if (balloon && cell) placeAnchored(balloon, cell);
+}
+
+// Only a delegate that shows the balloon's cell places it (one the view set
+// aside shows an empty cell, one it reused shows another); without one the
+// balloon stays where its cell stood.
+void ScreenTop::placeAnchored(BalloonHint* balloon, PerformanceItem* cell) {
+  QQuickItem* row = rowItem(cell);
+  if (!row || !balloon->parentItem()) return;
+  const auto* shown = qvariant_cast<QObject*>(row->property("item"));
+  if (!shown || qvariant_cast<QObject*>(shown->property("cell")) != cell) return;
+  QQuickItem* room = row->findChild<QQuickItem*>(QStringLiteral("hintRoom"));
+  if (!room) return;
+  QQuickItem* label = nullptr;
+  for (const char* name : {"hintLabel", "optionButton"}) {
+    label = row->findChild<QQuickItem*>(QLatin1String(name));
+    if (label && label->isVisible()) break;
+    label = nullptr;
+  }
+  const QPointF top = room->mapToItem(balloon->parentItem(), QPointF(0, HintGap));
+  balloon->setY(top.y());
+  if (label) {
+    const QPointF centre = label->mapToItem(balloon->parentItem(), QPointF(label->width() / 2, 0));
+    balloon->SetTail(true, centre.x() - balloon->x());
+  } else {
+    balloon->SetTail(true, balloon->tailX());
+  }
 }
 
 void ScreenTop::SetPaddingTop() {

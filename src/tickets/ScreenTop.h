@@ -135,6 +135,9 @@ class ScreenTop : public MarouScreen {
   // The list layout settled (paging may run); tests and benchmarks wait on it.
   void relayoutDone();
 
+ private Q_SLOTS:
+  void placeAnchoredBalloons();
+
  protected:
   void componentComplete() override;
   // The first showing starts the screen (one frame later, once laid out);
@@ -195,6 +198,7 @@ class ScreenTop : public MarouScreen {
   void SetBalloonHint();
   void placeBalloon(PerformanceItem* cell, bool batch);
   bool anchorBalloon(BalloonHint* balloon, PerformanceItem* cell);
+  void placeAnchored(BalloonHint* balloon, PerformanceItem* cell);
   QQuickItem* rowItem(const PerformanceItem* cell) const;
   void SetPaddingTop();
   void BalloonCloseJob(BalloonHint* balloon, bool batch);
@@ -217,5 +221,6 @@ class ScreenTop : public MarouScreen {
   QVariantList news_;
   double paddingTop_ = 0;
   bool screenStarted_ = false;
+  bool listWatched_ = false;
   quint64 listing_ = 0;  // bumps on every clear, so stale frame jobs drop out
 };

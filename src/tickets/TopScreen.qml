@@ -56,16 +56,45 @@ B.ScreenTop {
         }
         footer: Item { width: list.width; height: 48 }
 
-        // The row object is handed over once, at creation: while the view
-        // drops a row its role data turns null before the delegate goes.
+        // Rows that scroll away keep their delegates for the rows that come,
+        // which then only show another cell. The row object is handed over at
+        // creation and at each reuse, never as the null that a dropped row's
+        // role data turns to before its delegate goes; a delegate set aside
+        // shows the empty cell (or, for the rare message, nothing), since what
+        // it showed may be deleted meanwhile.
+        reuseItems: true
         delegate: Loader {
             id: row
             required property var cell
             required property int kind
+            property int shownKind: -1
             x: 24
             width: list.width - 48
-            Component.onCompleted: setSource(kind === B.PerformanceListModel.Message ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
-                                             { "cell": cell })
+            function show() {
+                if (!cell)
+                    return
+                if (kind !== shownKind) {
+                    shownKind = kind
+                    setSource(kind === B.PerformanceListModel.Message ? "TopNoTicketMessage.qml" : "PerformanceCell.qml",
+                              { "cell": cell })
+                } else if (item && item.cell !== cell) {
+                    item.cell = cell
+                }
+            }
+            Component.onCompleted: show()
+            ListView.onReused: {
+                visible = true
+                show()
+            }
+            ListView.onPooled: {
+                visible = false
+                if (shownKind === B.PerformanceListModel.Cell) {
+                    item.cell = topScreen.model.blank
+                } else {
+                    shownKind = -1
+                    source = ""
+                }
+            }
         }
     }
 

@@ -100,6 +100,25 @@ TEST(LanguageContollerTest, ActivatesJapaneseWithLongTexts) {
   EXPECT_EQ(texts.loadText(QStringLiteral("kiyaku")), QStringLiteral("利用規約本文\n"));
 }
 
+// The packaged Japanese table read ahead on a worker (start-up) is the table
+// a later activation reads itself; a table of another root never takes it.
+TEST(LanguageContollerTest, TheTableReadAheadIsTheTableReadAtActivation) {
+  LanguageContoller::ReadAhead();
+  LanguageContoller fixture(fixtureRoot("both"));
+  fixture.Activate();
+  EXPECT_EQ(fixture.text(QStringLiteral("Title")), QStringLiteral("日本語の題"));
+  LanguageContoller ahead;
+  ahead.Activate();
+  LanguageContoller read;
+  read.Activate();
+  ASSERT_GT(read.size(), 100);
+  EXPECT_EQ(ahead.size(), read.size());
+  for (const QString& key : {QStringLiteral("ScreenTitleTop"), QStringLiteral("ScreenTitleUsed")}) {
+    EXPECT_FALSE(read.text(key).isEmpty()) << key.toStdString();
+    EXPECT_EQ(ahead.text(key), read.text(key)) << key.toStdString();
+  }
+}
+
 TEST(LanguageContollerTest, SwitchingLanguageReplacesTheWholeTable) {
   LanguageContoller texts(fixtureRoot("both"));
   texts.Activate();

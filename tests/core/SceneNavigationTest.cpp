@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/PinoEnums.h"
 #include "platform/AppLifecycle.h"
 #include "support/SceneHarness.h"
@@ -55,6 +57,57 @@ TEST(SceneStart, SignedInOpensTopWithAHiddenUsedPanelOnItsLeft) {
   EXPECT_DOUBLE_EQ(prev->x(), RestX(h, -1));
   EXPECT_DOUBLE_EQ(h.sc().SceneCurrentRT()->x(), RestX(h, 0));
   EXPECT_FALSE(h.sc().SceneNextRT());
+}
+
+// In a window the first frame shows Top alone: the Used panel on its left and
+// the request for the error texts come once that frame is out.
+TEST(SceneStart, InAWindowUsedAndTheErrorTextsWaitForTheFirstFrame) {
+  SceneHarness::Options o = SceneHarness::SignedIn();
+  o.withWindow = true;
+  SceneHarness h(o);
+  ASSERT_TRUE(h.window());
+  int fetches = 0;
+  h.sc().ops.FetchErrorMessages = [&] { ++fetches; };
+  h.Start();
+  EXPECT_EQ(h.sc().CurrentScene(), S::Top);
+  EXPECT_FALSE(h.sc().ScenePrevRT());
+  EXPECT_EQ(fetches, 0);
+  EXPECT_FALSE(h.sc().FirstFrameShown());
+
+  for (int i = 0; i < 500 && !h.sc().FirstFrameShown(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(h.sc().FirstFrameShown());
+  auto* prev = h.sc().ScenePrevRT();
+  ASSERT_TRUE(prev);
+  EXPECT_EQ(prev->objectName(), "UsedScreen");
+  EXPECT_FALSE(prev->visible());
+  EXPECT_DOUBLE_EQ(prev->x(), RestX(h, -1));
+  EXPECT_EQ(fetches, 1);
+  // Once the frame is out, work asked for runs at once.
+  bool ran = false;
+  h.sc().WhenFirstFrameShown([&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
+// A window that draws no frame (hidden) holds that work back only a moment.
+TEST(SceneStart, AWindowThatDrawsNothingHoldsTheFirstFrameWorkBackOnlyAMoment) {
+  SceneHarness::Options o = SceneHarness::SignedIn();
+  o.withWindow = true;
+  SceneHarness h(o);
+  ASSERT_TRUE(h.window());
+  h.window()->hide();
+  int fetches = 0;
+  h.sc().ops.FetchErrorMessages = [&] { ++fetches; };
+  h.Start();
+  QCoreApplication::processEvents();
+  h.Step(30);
+  EXPECT_FALSE(h.sc().FirstFrameShown());
+  EXPECT_EQ(fetches, 0);
+  h.Step(30);
+  EXPECT_TRUE(h.sc().FirstFrameShown());
+  EXPECT_EQ(fetches, 1);
+  ASSERT_TRUE(h.sc().ScenePrevRT());
+  EXPECT_EQ(h.sc().ScenePrevRT()->objectName(), "UsedScreen");
 }
 
 TEST(SceneNavigation, BackFromTopSlidesToUsedAndBackAgainSlidesForwardToTop) {

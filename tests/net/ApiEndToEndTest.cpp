@@ -175,6 +175,33 @@ TEST_F(ApiEndToEndTest, UngatedOperationsSendNoVersionRequest) {
   EXPECT_EQ(RequestedActions(), QStringList{"version"});
 }
 
+// Start-up holds the requests until its first frame is out: none leaves
+// before the release, each counts as in flight, and each is answered once.
+TEST_F(ApiEndToEndTest, HeldRequestsLeaveOnlyOnRelease) {
+  const QString session = DemoSession();
+  server_->ClearRequests();
+  std::vector<QString> answered;
+  api_->transport().Hold();
+  api_->CheckToken(QStringLiteral("A1"), session, [&](const API::ResponseCheckToken& r) {
+    answered.push_back(QStringLiteral("check %1").arg(r.status_cd));
+  });
+  api_->AppVersion(QStringLiteral("android"), QStringLiteral("0.1.0"),
+                   [&](const API::Response& r) { answered.push_back(QStringLiteral("version %1").arg(r.status_cd)); });
+  nettest::Drain();
+  EXPECT_TRUE(RequestedActions().isEmpty());
+  EXPECT_TRUE(answered.empty());
+  EXPECT_EQ(api_->transport().inFlight(), 2);
+
+  api_->transport().Release();
+  ASSERT_TRUE(RunUntil([&] { return answered.size() == 2; }));
+  QStringList sent = RequestedActions();
+  sent.sort();
+  EXPECT_EQ(sent, (QStringList{"user/checkToken", "version"}));
+  EXPECT_EQ(api_->transport().inFlight(), 0);
+  nettest::Drain();
+  EXPECT_EQ(answered.size(), 2u);
+}
+
 TEST_F(ApiEndToEndTest, ErrorMessagesRequestBodyIsExactlyEquals) {
   int status = -1;
   QList<API::ErrorMessage> texts;

@@ -5,6 +5,9 @@
 
 #include <QRandomGenerator>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "net/JsonFields.h"
 
 namespace {
@@ -12,21 +15,20 @@ namespace {
 // A list of texts written both ways, in one array, so the separators between
 // values are part of what must match.
 std::pair<std::string, std::string> writeBothWays(const QStringList& texts) {
-  rapidjson::StringBuffer direct;
-  Json::Writer directWriter(direct);
+  Json::TextBuffer direct;
   rapidjson::StringBuffer viaUtf8;
   rapidjson::Writer<rapidjson::StringBuffer> oldWriter(viaUtf8);
-  directWriter.StartArray();
+  {
+    Json::Writer directWriter(direct);
+    Json::Codec<QStringList>::write(texts, directWriter);
+  }
   oldWriter.StartArray();
   for (const QString& t : texts) {
-    Json::Codec<QString>::write(t, directWriter);
     const QByteArray utf8 = t.toUtf8();
     oldWriter.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
   }
-  directWriter.EndArray();
   oldWriter.EndArray();
-  return {std::string(direct.GetString(), direct.GetSize()),
-          std::string(viaUtf8.GetString(), viaUtf8.GetSize())};
+  return {std::string(direct.view()), std::string(viaUtf8.GetString(), viaUtf8.GetSize())};
 }
 
 QString units(std::initializer_list<char16_t> list) {

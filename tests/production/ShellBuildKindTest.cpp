@@ -8,6 +8,7 @@
 
 #include "BuildSettings.h"
 #include "app/CommandLine.h"
+#include "core/ScreenDebugLog.h"
 #include "diag/ModalDebug.h"
 #include "support/ShellHarness.h"
 #include "ui/Footer.h"
@@ -15,6 +16,7 @@
 
 TEST(BuildKind, DevelopmentFacilitiesExistOnlyInDevelopmentBuilds) {
   const bool dev = BuildSettings::DevOptions;
+  ScreenDebugLog::instance().Hide();
   ShellHarness s;
   ASSERT_TRUE(s.window());
   s.sc().ops.IsProductionEndpoint = [] { return false; };
@@ -27,9 +29,14 @@ TEST(BuildKind, DevelopmentFacilitiesExistOnlyInDevelopmentBuilds) {
   EXPECT_EQ(qobject_cast<ModalDebug*>(s.popups().currentModalScreen()) != nullptr, dev);
   EXPECT_EQ(bool(s.sc().ops.ShowDebugModal), dev);
 
+  // The overlay is made when the log first shows a line.
   QQuickItem* logLayer = s.sc().Layer(QStringLiteral("LogLayer"));
   ASSERT_NE(logLayer, nullptr);
+  EXPECT_EQ(logLayer->findChild<QQuickItem*>(QStringLiteral("ScreenDebugLog")), nullptr);
+  ScreenDebugLog::instance().Write(QStringLiteral("build kind"), true);
   EXPECT_EQ(logLayer->findChild<QQuickItem*>(QStringLiteral("ScreenDebugLog")) != nullptr, dev);
+  ScreenDebugLog::instance().Clear();
+  ScreenDebugLog::instance().Hide();
 
   ModalDebug debug(&s.popups());
   EXPECT_EQ(debug.rowList().isEmpty(), !dev);

@@ -5,6 +5,8 @@
 #include "store/KeyFile.h"
 #include "store/StateCipher.h"
 
+#include <vector>
+
 namespace {
 
 struct DigestCase {
@@ -103,6 +105,69 @@ TEST(StateCipher, Base64IsStrict) {
   EXPECT_EQ(StateCipher::toBase64(QByteArray("\xfb\xff", 2)), QByteArray("+/8="));
   EXPECT_EQ(StateCipher::fromBase64("+/8="), QByteArray("\xfb\xff", 2));
   for (const char* bad : {"+/8=!", "ab$d", "\xff\xfe"}) EXPECT_FALSE(StateCipher::fromBase64(bad)) << bad;
+}
+
+// Padded text is read group by group; every text reads as Qt's strict reader
+// reads it (padding in the middle, a lone "=", text without padding, bytes
+// outside the alphabet in the first, a middle or the last group).
+TEST(StateCipher, Base64ReadsEveryTextAsTheStrictReaderDoes) {
+  QList<QByteArray> texts = {"", "=", "==", "A===", "AA==", "AAA=", "AAAA", "AB=C", "A=BC", "=ABC",
+                             "AA==AAAA", "AAAA====", "AAA", "AA", "+/8", "ab c", "abcd\n", "abcd efgh",
+                             "-_8=", "abc\x80", QByteArray("ab\0d", 4), "AAAAAAA*", "*AAAAAAA", "AAAA*A=="};
+  // Round trips of every length up to three whole groups and a few beyond.
+  QByteArray bytes;
+  for (int n = 0; n < 40; ++n) {
+    texts << StateCipher::toBase64(bytes);
+    bytes.append(char(n * 37 + 11));
+  }
+  for (const QByteArray& text : texts) {
+    const auto expected = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    const auto got = StateCipher::fromBase64(text);
+    ASSERT_EQ(got.has_value(), bool(expected)) << text.toStdString();
+    if (got) {
+      EXPECT_EQ(*got, expected.decoded) << text.toStdString();
+    }
+  }
+  for (int n = 0; n < 40; ++n) {
+    const QByteArray plain = bytes.left(n);
+    EXPECT_EQ(StateCipher::fromBase64(StateCipher::toBase64(plain)), plain) << n;
+  }
+}
+
+TEST(StateTextEncoder, ATextEncryptedInPiecesIsTheTextOfTheWholePlaintext) {
+  // Pieces that split blocks, Base64 groups and the encoder's own slices
+  // anywhere, of plaintexts on both sides of a block's and a slice's end.
+  const StateCipher cipher = StateCipher::derive({QStringLiteral("k"), QStringLiteral("s")});
+  struct Case {
+    qsizetype size;
+    std::vector<qsizetype> cuts;  // where the pieces end, before the last one
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {15, {1, 2}},
+      {16, {16}},
+      {17, {5, 6, 7}},
+      {47, {3, 4, 45}},
+      {48 * 1024, {1}},
+      {48 * 1024 + 1, {48 * 1024}},
+      {200'000, {2, 49'153, 49'154, 150'001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    QByteArray plain(c.size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < c.size; ++i) plain[i] = char(i * 31 + (i >> 8));
+    QByteArray text = QByteArrayLiteral("left from an earlier text");
+    StateTextEncoder encoder(cipher, text);
+    qsizetype from = 0;
+    for (const qsizetype cut : c.cuts) {
+      ASSERT_TRUE(encoder.add(QByteArrayView(plain).sliced(from, cut - from)));
+      from = cut;
+    }
+    ASSERT_TRUE(encoder.add(QByteArrayView(plain).sliced(from)));
+    ASSERT_TRUE(encoder.finish());
+    EXPECT_EQ(text, StateCipher::toBase64(*cipher.encrypt(plain)));
+  }
 }
 
 TEST(JCaesar, ShiftsEachUnitAndWrapsBy65535) {

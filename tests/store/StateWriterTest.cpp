@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "StoreSandbox.h"
+#include "net/JsonFields.h"
+#include "store/StateWriter.h"
 #include "support/QtWarnings.h"
 
 namespace {
@@ -134,4 +136,40 @@ TEST(StateWriter, AFailedWriteIsReportedToItsCompletionAndTheNextSaveWritesTheWh
   AppInfo::FlushSaves();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(box.start().LastEnteredPerformanceID, 3);
+}
+
+TEST(StateWriter, AStateDroppedWhileItWasBeingSerialisedIsNeverWrittenAndTheNextOneIs) {
+  // The writer was idle, so it took the state's text piece by piece; the
+  // serialiser then gave up (as on an exception) before the state was whole.
+  ManualClockScope clock;
+  StoreSandbox box;
+  AppInfo& info = box.start();
+  saveNumber(info, 1);
+  AppInfo::FlushSaves();
+  const StateCipher cipher = StateCipher::derive(AppInfo::Files().CurrentKey());
+  const QString path = box.dataPath();
+  const auto serialise = [&](StateWriter::Draft& draft, int k) {
+    Json::Writer writer(draft.text());
+    writer.Watch(&draft, 16);  // many small pieces
+    info.LastEnteredPerformanceID = k;
+    Json::WriteValue(info, writer);
+  };
+
+  StateWriter writer;
+  {
+    StateWriter::Draft dropped = writer.Begin(cipher, path);
+    serialise(dropped, 2);
+  }
+  writer.Flush();
+  EXPECT_EQ(writer.Finished(), 0u);
+  EXPECT_EQ(numberOnDisk(cipher, path), 1);
+
+  StateWriter::Draft next = writer.Begin(cipher, path);
+  serialise(next, 3);
+  const quint64 generation = writer.Submit(std::move(next));
+  bool written = false;
+  writer.WhenWritten(generation, [&written](bool ok) { written = ok; });
+  writer.Flush();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(numberOnDisk(cipher, path), 3);
 }

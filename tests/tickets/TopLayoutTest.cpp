@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "core/JaPhraseBreak.h"
 #include "core/PopupStack.h"
 #include "entrance/EntranceScenes.h"
@@ -194,4 +196,71 @@ TEST_F(TopLayout, ARebuildKeepsTheDelegatesOfRowsStillShown) {
   ASSERT_EQ(top->model()->count(), 1);
   EXPECT_NE(top->noTicketMessage(), nullptr);
   EXPECT_EQ(shownCells(top), 1);
+}
+
+// Delegates that scroll away are reused for the rows that come: each shown
+// delegate shows the cell of its own row, groups included, all the way down
+// the list and back, and across a rebuild that deletes the rows the delegates
+// set aside had shown.
+TEST_F(TopLayout, ReusedDelegatesShowTheCellOfTheirRow) {
+  auto& info = AppInfo::instance();
+  info.AvailableTickets.clear();
+  for (int i = 0; i < 40; ++i) info.AvailableTickets << ticket(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), i / 2);
+  ScreenTop* top = screenOf(harness_->sc().SceneCurrentRT());
+  top->ReList();
+  harness_->Step(100);
+  QQuickItem* list = top->listView;
+  // The titles a delegate shows, top to bottom (the stacked cells' rows
+  // belong to the delegate's items, not to its objects).
+  std::function<void(QQuickItem*, QStringList&)> collect = [&](QQuickItem* item, QStringList& out) {
+    if (!item->isVisible()) return;
+    if (item->objectName() == QLatin1String("cellTitle")) out << JaPhraseBreak::Plain(item->property("text").toString());
+    for (QQuickItem* child : item->childItems()) collect(child, out);
+  };
+  auto titlesOf = [&](QQuickItem* item) {
+    QStringList out;
+    collect(item, out);
+    return out;
+  };
+  auto checkShown = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int checked = 0;
+    for (int row = 0; row < top->model()->count(); ++row) {
+      QQuickItem* item = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+      if (!item || !item->isVisible()) continue;
+      const PerformanceItem* cell = top->model()->cellAt(row);
+      ASSERT_NE(cell, nullptr);
+      QStringList expected{cell->title};
+      for (const PerformanceItem* inner : cell->inner()) expected << inner->title;
+      EXPECT_EQ(titlesOf(item), expected) << "row " << row;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
+  };
+  checkShown("first page");
+  // Down to the end, paging every cell in, then back to the top.
+  for (int step = 0; step < 400 && !(top->TicketsNotToday.isEmpty() && top->TicketsToday.isEmpty()); ++step) {
+    list->setProperty("contentY", list->property("contentY").toDouble() + 120);
+    harness_->Step(16);
+  }
+  ASSERT_EQ(top->model()->count(), 20);  // two tickets a day, each day one outer cell
+  list->setProperty("contentY", list->property("contentY").toDouble() + 100000);
+  harness_->Step(50);
+  checkShown("at the end");
+  list->setProperty("contentY", list->property("originY"));
+  harness_->Step(50);
+  checkShown("back at the top");
+  // Scrolled down again, the rows are rebuilt with other names: the delegates
+  // set aside must not read the rows that go.
+  list->setProperty("contentY", list->property("contentY").toDouble() + 3000);
+  harness_->Step(50);
+  for (auto& t : info.AvailableTickets) {
+    t = std::make_shared<APIRecords::ResponseTicket>(*t);
+    t->performance_name += QStringLiteral("（追加公演）");
+  }
+  top->ReList();
+  harness_->Step(100);
+  checkShown("after the rebuild");
+  EXPECT_TRUE(top->model()->cellAt(0)->title.endsWith(QStringLiteral("（追加公演）")));
 }

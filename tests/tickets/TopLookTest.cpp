@@ -208,3 +208,37 @@ TEST_F(TopLook, TheTodayMarkIsTheGroupsOnce) {
   EXPECT_EQ(named(bands[1], QStringLiteral("todayBadge")).size(), 0);
   EXPECT_EQ(named(list(), QStringLiteral("innerToday")).size(), 0);
 }
+
+// A balloon stays with its cell while the list scrolls far enough for the
+// cell's delegate to be reused for rows further down, and is at its cell again
+// when the list comes back.
+TEST_F(TopLook, TheHintBalloonStaysWithItsCellWhenItsDelegateIsReused) {
+  Wire::TicketList tickets{withOpenCompanion(ticket("B", "ニューイヤー・クラシック・コンサート", 1))};
+  for (int i = 0; i < 30; ++i) tickets << ticket(QStringLiteral("N%1").arg(i), QStringLiteral("公演 %1").arg(i), 2 + i);
+  open(QSize(390, 844), tickets);
+  ASSERT_EQ(top()->Balloons.size(), 1);
+  BalloonHint* balloon = top()->Balloons[0];
+  ASSERT_NE(balloon, nullptr);
+  QQuickItem* l = list();
+  auto roomOfFirstCell = [&] {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(l, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+    EXPECT_NE(row, nullptr);
+    QQuickItem* room = row ? row->findChild<QQuickItem*>(QStringLiteral("hintRoom")) : nullptr;
+    EXPECT_NE(room, nullptr);
+    return room ? room->mapToItem(balloon->parentItem(), QPointF(0, ScreenTop::HintGap)).y() : -1.0;
+  };
+  EXPECT_DOUBLE_EQ(balloon->y(), roomOfFirstCell());
+  for (int step = 0; step < 300 && !top()->TicketsNotToday.isEmpty(); ++step) {
+    l->setProperty("contentY", l->property("contentY").toDouble() + 120);
+    harness_->Step(16);
+  }
+  ASSERT_TRUE(top()->TicketsNotToday.isEmpty());
+  l->setProperty("contentY", l->property("contentY").toDouble() + 100000);
+  harness_->Step(50);
+  // Far above what is shown, not on a cell further down.
+  EXPECT_LT(balloon->y() + balloon->height(), l->property("contentY").toDouble());
+  l->setProperty("contentY", l->property("originY"));
+  harness_->Step(50);
+  EXPECT_DOUBLE_EQ(balloon->y(), roomOfFirstCell());
+}

@@ -4,6 +4,7 @@
 #include "TopFixture.h"
 
 #include <QMetaProperty>
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -122,4 +123,42 @@ TEST_F(TopRebuild, AKeptRowOpensTheTicketOfTheNewListing) {
   ASSERT_TRUE(info.CurrentTicket);
   EXPECT_EQ(info.CurrentTicket, info.AvailableTickets[1]);
   EXPECT_EQ(info.CurrentTicket->performance_name, QStringLiteral("新しい公演名"));
+}
+
+// The cells stacked in a group reach the layout row by row: a cell paged into
+// a group adds its one row, a rebuild that drops one drops its one row, and
+// the rows that stay are neither reset nor replaced.
+TEST_F(TopRebuild, AGroupsStackedCellsChangeRowByRow) {
+  auto& info = AppInfo::instance();
+  const auto a = Standard("A", 1, "12:00"), a2 = Standard("A2", 1, "15:00"), a3 = Standard("A3", 1, "18:00");
+  info.AvailableTickets = {a, a2, a3};
+  auto s = makeScreen(false, 2);  // A and A2 on the first page, A3 paged in
+  PerformanceItem* group = s->model()->cellAt(0);
+  ASSERT_NE(group, nullptr);
+  InnerCells* rows = group->innerCells();
+  ASSERT_EQ(rows->rowCount(), 1);
+  QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted), removed(rows, &QAbstractItemModel::rowsRemoved),
+      reset(rows, &QAbstractItemModel::modelReset);
+  auto cellAt = [rows](int row) { return qvariant_cast<QObject*>(rows->data(rows->index(row), InnerCells::CellRole)); };
+  QObject* second = cellAt(0);
+
+  clock_->advance(16 * 4);
+  s->OnScrollValueChanged(600, 600, 0);
+  ASSERT_EQ(rows->rowCount(), 2);
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 1);
+  EXPECT_EQ(inserted[0][2].toInt(), 1);
+  EXPECT_EQ(cellAt(0), second);
+  EXPECT_EQ(cellAt(1), group->inner()[1]);
+
+  info.AvailableTickets = {a, a2};
+  s->ReList();
+  ASSERT_EQ(s->model()->cellAt(0), group);
+  EXPECT_EQ(rows->rowCount(), 1);
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed[0][1].toInt(), 1);
+  EXPECT_EQ(removed[0][2].toInt(), 1);
+  EXPECT_EQ(cellAt(0), second);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
 }

@@ -1,0 +1,21 @@
+#include "app/StartupWarmUp.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include "core/JaPhraseBreak.h"
+#include "core/LanguageContoller.h"
+#include "store/StateCipher.h"
+
+StartupWarmUp::StartupWarmUp()
+    : crypto_([] {
+        StateCipher::WarmUp();
+        JaPhraseBreak::instance();
+      }),
+      fonts_([] { FcInit(); }) {
+  LanguageContoller::ReadAhead();
+}
+
+StartupWarmUp::~StartupWarmUp() {
+  if (crypto_.joinable()) crypto_.join();
+  if (fonts_.joinable()) fonts_.join();
+}
