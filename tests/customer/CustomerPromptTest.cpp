@@ -177,3 +177,32 @@ TEST_F(CustomerPrompts, TheProgressBarShowsHowFarTheHolderIs) {
   EXPECT_TRUE(modal->progressPointerTitle().isEmpty());
   EXPECT_DOUBLE_EQ(modal->progressLabelOpacity(), 0.3);
 }
+
+TEST_F(CustomerPrompts, TheUpdatePromptOpensTheModalAtTheEmailOrTheInputStepOnce) {
+  ScreenCustomerDatUpdate::FetchData() = [](auto done) {
+    Wire::ResponseCD r;
+    r.status_cd = 200;
+    r.data.birthday = QStringLiteral("1990-02-03");
+    done(r);
+  };
+  struct Case {
+    void (ScreenCustomerDatUpdate::*tap)();
+    ModalCustomerDat::Step step;
+  } cases[] = {{&ScreenCustomerDatUpdate::EmailTapped, ModalCustomerDat::Step::Email},
+               {&ScreenCustomerDatUpdate::InputTapped, ModalCustomerDat::Step::Input}};
+  for (const Case& c : cases) {
+    opened_.clear();
+    int positives = 0;
+    popups().ShowCustomerDatUpdateScreen([&] { ++positives; });
+    auto* update = visible<ScreenCustomerDatUpdate>();
+    ASSERT_NE(update, nullptr);
+    (update->*c.tap)();
+    (update->*c.tap)();
+    EXPECT_EQ(opened_, QList<int>{int(c.step)});
+    EXPECT_EQ(visible<ScreenCustomerDatUpdate>(), nullptr);
+    // The prompt's callbacks go with the modal: saving there runs the positive one.
+    ASSERT_TRUE(positive_);
+    positive_();
+    EXPECT_EQ(positives, 1);
+  }
+}
