@@ -525,24 +525,42 @@ void TicketPeople::placeBalloon() {
   if (!BalloonTP || !balloonTemplate) return;
   QQuickItem* rowItem = RowItem(BalloonTP);
   if (!rowItem) return;
+  QQuickItem* room = rowItem->findChild<QQuickItem*>(QStringLiteral("hintRoom"));
+  QQuickItem* parentItem = room ? room : rowItem;
   QObject* obj = balloonTemplate->create(qmlContext(rowItem));
   auto* balloon = qobject_cast<BalloonHint*>(obj);
   if (!balloon) {
     delete obj;
     return;
   }
-  balloon->setParentItem(rowItem);
+  balloon->setParentItem(parentItem);
   balloon->setZ(10);
   balloon->SetText(LanguageContoller::Get(QStringLiteral("HintDetail")));
-  // Below the assign button, kept inside the row.
-  QPointF button;
-  if (auto* assign = rowItem->findChild<QQuickItem*>(QStringLiteral("assignButton")))
-    button = assign->mapToItem(rowItem, QPointF(0, 0));
-  balloon->setX(std::max(0.0, std::min(button.x() + 6, rowItem->width() - balloon->width())));
-  balloon->setY(button.y() + 56);
+  // Under the assign button, its tail pointing up at it, in room the row
+  // keeps free for it (the balloon's height follows its text).
+  QPointer<TicketPerson> row(BalloonTP);
+  QPointer<QQuickItem> rowGuard(rowItem);
+  QPointer<BalloonHint> guard(balloon);
+  auto place = [row, rowGuard, guard, room] {
+    if (!row || !rowGuard || !guard) return;
+    QRectF button;
+    if (auto* assign = rowGuard->findChild<QQuickItem*>(QStringLiteral("assignButton")))
+      button = assign->mapRectToItem(guard->parentItem(), QRectF(0, 0, assign->width(), assign->height()));
+    const double rowLeft = rowGuard->mapToItem(guard->parentItem(), QPointF(0, 0)).x();
+    guard->setX(std::max(rowLeft, std::min(button.x() + 6, rowLeft + rowGuard->width() - guard->width())));
+    guard->setY(room ? 0 : button.bottom());
+    guard->SetTail(true, button.center().x() - guard->x());
+    if (room) row->setHintRoom(guard->GetHeight());
+  };
+  place();
+  connect(balloon, &BalloonHint::heightChanged, this, place);
+  connect(balloon, &QObject::destroyed, this, [row] {
+    if (row) row->setHintRoom(0);
+  });
   Balloon = balloon;
   balloon->ShowJumpIn(
-      [] {
+      [row] {
+        if (row) row->setHintRoom(0);
         AppInfo::instance().IsDisplayedDetailHint = true;
         AppInfo::instance().Save();
       },

@@ -40,6 +40,8 @@ class TicketPerson : public QObject {
   Q_PROPERTY(QObject* distributeItem READ distributeItemObj CONSTANT)
   Q_PROPERTY(int attached READ attached CONSTANT)
   Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+  // Height the row keeps free under its hand-over buttons for the detail hint.
+  Q_PROPERTY(double hintRoom READ hintRoom NOTIFY hintRoomChanged)
  public:
   TicketPerson(TicketAttach attached, bool selectable, bool withFellow, QObject* parent = nullptr);
 
@@ -93,6 +95,12 @@ class TicketPerson : public QObject {
 
   QString accessibleName() const;
   int attached() const { return int(Attached); }
+  double hintRoom() const { return hintRoom_; }
+  void setHintRoom(double room) {
+    if (room == hintRoom_) return;
+    hintRoom_ = room;
+    Q_EMIT hintRoomChanged();
+  }
   TicketItem* ticketItemObj() const { return ticketItem; }
   TicketBundle* bundleItemObj() const { return bundleItem; }
   TicketKenmen* kenmenItemObj() const { return KenmenItem; }
@@ -107,8 +115,10 @@ class TicketPerson : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void hintRoomChanged();
 
  private:
+  double hintRoom_ = 0;
   QString reservationNo_;  // the ticket's key
   QString invitationNo_;   // the companion ticket's key, empty on the own row
 };

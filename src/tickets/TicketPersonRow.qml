@@ -35,6 +35,14 @@ Column {
         width: root.width
         sourceComponent: DistributeButtons { cell: root.person.ticketItem; width: root.width }
     }
+    // The one-time detail hint sits here, under the assign button it points
+    // at; the row keeps its height free while the hint shows, so neither the
+    // next row nor the end of the list covers it.
+    Item {
+        objectName: "hintRoom"
+        width: root.width
+        height: root.person.hintRoom
+    }
     // The companion form folds out under the hand-over buttons.
     Loader {
         active: root.detail && root.person.distributeItem !== null

@@ -24,6 +24,7 @@
 #include "core/PopupStack.h"
 #include "core/ServerClock.h"
 #include "entrance/EntranceScenes.h"
+#include "entrance/EntryAdmission.h"
 #include "entrance/ScreenEntry.h"
 #include "entrance/SwipeTransitoinAndPinchScale.h"
 #include "login/ScreenInputCode.h"
@@ -32,9 +33,9 @@
 #include "store/AppInfo.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
-#include "tickets/TicketSceneFixture.h"
 #include "tickets/ScreenTop.h"
 #include "tickets/TicketItem.h"
+#include "tickets/TicketSceneFixture.h"
 #include "tickets/TicketScenes.h"
 #include "ui/Buttons.h"
 
@@ -274,6 +275,7 @@ TEST_F(EntryScene, TwoFingersTearTheTicketHoweverTheyLandAndThePanelsStayAtRest)
     ASSERT_FALSE(e->people()->Tickets().isEmpty());
     ASSERT_TRUE(e->people()->Tickets().first()->ticketItem->Selected);
     QSignalSpy admitted(e, &ScreenEntry::admitted);
+    QSignalSpy answered(&EntryAdmission::instance(), &EntryAdmission::answered);
     auto* area = qobject_cast<QQuickItem*>(e->swipeAreaObject());
     ASSERT_NE(area, nullptr);
     const double width = harness_->window()->width();
@@ -302,9 +304,17 @@ TEST_F(EntryScene, TwoFingersTearTheTicketHoweverTheyLandAndThePanelsStayAtRest)
     EXPECT_FALSE(ScreenController::SceneChanging);
     EXPECT_DOUBLE_EQ(harness_->sc().SceneCurrentRT()->x(), harness_->sc().SceneCurrentRTOrgX);
     EXPECT_FALSE(harness_->sc().SceneNextRT() && harness_->sc().SceneNextRT()->visible());
-    // Whatever the unconfigured client answers, the next case starts afresh.
+    // The tear reached the server once, for the seat, and its answer came.
+    ASSERT_TRUE(RunUntil([&] { return answered.count() > 0; }))
+        << peer_->paths().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(answered.first().at(1).toInt(), 200);
+    QStringList sent;
+    for (const auto& r : peer_->requests)
+      if (r.path == "/api/ticket/completion/")
+        sent << rawpeer::FormField(r.body, "invitation_reservation_no");
+    EXPECT_EQ(sent, QStringList{QStringLiteral("R0001001")});  // the buyer's own seat
+    peer_->requests.clear();
     harness_->Step(1000);
-    QCoreApplication::processEvents();
     auto* stack = harness_->sc().popupStack;
     stack->HideLoadingScreen();
     while (stack->VisiblePopup()) stack->DeletePopupScreenAndShowNext({}, nullptr);

@@ -67,7 +67,11 @@ class DetailScene : public TicketScene {
       if (child->property("person").isValid() && child->isVisible()) out << child;
     return out;
   }
-
+  // The layout as drawn: the positioners have placed what changed.
+  void drawn() {
+    QCoreApplication::processEvents();
+    harness_->window()->grabWindow();
+  }
 };
 
 TEST_F(DetailScene, OpensWithHeaderRowsAndTheirSpokenNamesAndGoesBack) {
@@ -212,6 +216,103 @@ TEST_F(DetailScene, HintBalloonPointsAtTheAssignButtonOnce) {
   d->ReList();
   harness_->Step(1500);
   EXPECT_FALSE(d->people()->Balloon);
+}
+
+// The hint balloon sits in room its row keeps free under the hand-over
+// buttons, its tail pointing up at the assign button: nothing of the row,
+// the next row or the list's end covers it, the holder can scroll it fully
+// into view on a large and on a small phone, and the room goes with it.
+TEST_F(DetailScene, HintBalloonHasRoomUnderTheAssignButtonOnEveryRow) {
+  struct Case {
+    const char* what;
+    std::function<void(APIRecords::ResponseTicket&)> prepare;
+    bool lastRow;  // the hinted row is the last one shown
+  } cases[] = {
+      {"the buyer's own row, rows below it", [](APIRecords::ResponseTicket&) {}, false},
+      {"a row with a drink to exchange and a ticket-face text",
+       [](APIRecords::ResponseTicket& t) {
+         t.bundle = 1;
+         t.bundle_type = QStringLiteral("ドリンク");
+         t.bundle_name = QStringLiteral("ウェルカムドリンク");
+         t.ticket_info = QStringLiteral("再入場はできません。");
+       },
+       false},
+      {"the last row",
+       [](APIRecords::ResponseTicket& t) {
+         t.status = 6;  // the own seat went to resale: no own row
+         t.fellow = {Fellow(QStringLiteral("R0001-1"), kFriend, 1)};  // handed, waiting
+       },
+       true},
+  };
+  const QSize sizes[] = {QSize(390, 844), QSize(320, 568)};
+  const auto base = std::make_shared<APIRecords::ResponseTicket>(*ticket_);
+  for (const Case& c : cases) {
+    for (QSize size : sizes) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << size.width() << "x" << size.height());
+      *ticket_ = *base;
+      c.prepare(*ticket_);
+      AppInfo::instance().IsDisplayedDetailHint = false;
+      harness_->window()->resize(size);
+      ScreenDetail* d = open();
+      ASSERT_NE(d, nullptr);
+      harness_->Step(1500);  // three frames, then the balloon jumps in after a second
+      drawn();
+      QPointer<BalloonHint> balloon = d->people()->Balloon;
+      ASSERT_TRUE(balloon);
+      TicketPerson* hinted = d->people()->BalloonTP;
+      ASSERT_TRUE(hinted);
+      EXPECT_EQ(d->people()->displayed().last() == hinted, c.lastRow);
+      QQuickItem* row = nullptr;
+      for (QQuickItem* r : rowItems(d))
+        if (r->property("person").value<QObject*>() == hinted) row = r;
+      ASSERT_NE(row, nullptr);
+      auto* list = d->ScrollSizeObj.data();
+      auto* content = qvariant_cast<QQuickItem*>(list->property("contentItem"));
+      const auto rectIn = [](QQuickItem* i, QQuickItem* to) {
+        return i->mapRectToItem(to, QRectF(0, 0, i->width(), i->height()));
+      };
+      const QRectF shape = rectIn(balloon, content);
+      const QRectF rowRect = rectIn(row, content);
+      EXPECT_TRUE(rowRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shape))
+          << "balloon " << shape.x() << "-" << shape.right() << " " << shape.y() << "-" << shape.bottom()
+          << ", row " << rowRect.x() << "-" << rowRect.right() << " " << rowRect.y() << "-"
+          << rowRect.bottom();
+      auto* assign = row->findChild<QQuickItem*>(QStringLiteral("assignButton"));
+      ASSERT_NE(assign, nullptr);
+      const QRectF button = rectIn(assign, content);
+      EXPECT_GE(shape.top(), button.bottom());  // it covers no part of the button
+      // The tail's tip points up at the button from just below it.
+      auto* tail = balloon->findChild<QQuickItem*>(QStringLiteral("balloonTail"));
+      ASSERT_NE(tail, nullptr);
+      const QRectF tip = rectIn(tail, content);
+      EXPECT_GT(tip.center().x(), button.left());
+      EXPECT_LT(tip.center().x(), button.right());
+      EXPECT_GE(tip.top(), button.bottom());
+      EXPECT_LE(tip.top(), button.bottom() + 24);
+
+      // Scrolled to the row, the balloon shows whole inside the list's view.
+      const int index = int(d->people()->displayed().indexOf(hinted));
+      QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */));
+      harness_->Step(100);
+      drawn();
+      const QRectF view = rectIn(list, harness_->window()->contentItem());
+      const QRectF seen = rectIn(balloon, harness_->window()->contentItem());
+      EXPECT_TRUE(view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(seen))
+          << "balloon " << seen.y() << "-" << seen.bottom() << ", view " << view.y() << "-" << view.bottom();
+
+      // Closed, the row gives the room back.
+      const double withHint = row->height();
+      balloon->TapClose();
+      harness_->Step(400);
+      drawn();
+      EXPECT_LT(row->height(), withHint - 0.9 * shape.height());
+      EXPECT_TRUE(AppInfo::instance().IsDisplayedDetailHint);
+
+      harness_->sc().ChangeScene(MarouScene::Top, false, true, true);
+      harness_->Transition();
+      harness_->Flush();
+    }
+  }
 }
 
 TEST_F(DetailScene, HandOverButtonsOpenTheAllocationPopupForTheirRow) {

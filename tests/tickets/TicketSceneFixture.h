@@ -2,11 +2,18 @@
 // Scene tests of one ticket (the detail and entry scenes): the holder signed
 // in with ticket_ as the only usable ticket, the scene controller in a window
 // on the manual clock at 10:00 today, wired as the app wires it. No server
-// runs: the upload and ticket-list steps answer at once.
+// runs: the upload and ticket-list steps answer at once, the server's error
+// texts are not fetched, and whatever the screens post goes to a peer on
+// loopback (peer_) that records it and answers 200 (its version answer sets
+// the server clock to 10:00), so a scene test never waits on a name lookup
+// or depends on the machine's network.
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,8 +23,10 @@
 #include "core/ScreenController.h"
 #include "core/ServerClock.h"
 #include "entrance/EntranceScenes.h"
+#include "net/API.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
+#include "support/RawPeer.h"
 #include "support/SceneHarness.h"
 #include "tickets/PeopleFixture.h"
 #include "tickets/ScreenTop.h"
@@ -33,6 +42,14 @@ class TicketScene : public testing::Test {
                    const std::function<void(ScreenController&)>& wire = {}) {
     AddTicketScenes();
     AddEntranceScenes();
+    ASSERT_TRUE(certs_.ok);
+    peer_ = std::make_unique<rawpeer::RawPeer>(certs_.paths);
+    previousApi_ = API::instance().runSettings();
+    API::RunSettings settings;
+    QString error;
+    ASSERT_TRUE(API::RunSettingsFromOptions(peer_->url(), certs_.paths.caCert, &settings, &error))
+        << error.toStdString();
+    API::instance().configure(settings);
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
@@ -51,15 +68,21 @@ class TicketScene : public testing::Test {
     AppWiring::Wire(harness_->sc(), DeviceProfile{});
     harness_->sc().ops.OfflineProcess = [](std::function<void(int)> cb) { cb(200); };
     harness_->sc().ops.GetTicketData = [](bool, std::function<void(int)> cb) { cb(200); };
+    harness_->sc().ops.FetchErrorMessages = {};  // the built-in texts
     if (wire) wire(harness_->sc());
     ASSERT_NE(harness_->window(), nullptr);
     harness_->Start();
     harness_->Step(100);
   }
   void TearDown() override {
+    // What the test posted is answered before its peer goes, so no request
+    // outlives the test.
+    EXPECT_TRUE(RunUntil([] { return InFlight() == 0; })) << InFlight() << " requests unanswered";
     harness_.reset();
     ScreenTop::ResetStaticVar();
     AppInfo::Unload();
+    API::instance().configure(previousApi_);
+    peer_.reset();
   }
   // Opens `scene` of ticket_ as a tap on its cell does.
   template <class Screen>
@@ -70,6 +93,23 @@ class TicketScene : public testing::Test {
     harness_->Step(100);
     return qobject_cast<Screen*>(harness_->sc().SceneCurrentRT()->screen());
   }
+  // Runs the event loop (answers from the peer arrive as events) until
+  // done() holds; false if it never does.
+  template <typename Pred>
+  static bool RunUntil(Pred done, int boundMs = 20000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer wake;  // keeps the loop returning while nothing else happens
+    wake.start(20);
+    QEventLoop loop;
+    while (!done()) {
+      if (elapsed.elapsed() > boundMs) return false;
+      loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+  }
+  // Requests the screens started and the peer did not answer yet.
+  static int InFlight() { return API::instance().transport().inFlight(); }
   // The server's clock as the version answer would set it, `offsetMin` from the device's.
   void serverClock(int offsetMin) {
     harness_->sc().serverClock->SetServerTime(
@@ -77,6 +117,9 @@ class TicketScene : public testing::Test {
   }
 
   QTemporaryDir dir_;
+  rawpeer::PeerCerts certs_;
+  std::unique_ptr<rawpeer::RawPeer> peer_;
+  API::RunSettings previousApi_;
   APIRecords::TicketPtr ticket_;
   std::unique_ptr<SceneHarness> harness_;
 };

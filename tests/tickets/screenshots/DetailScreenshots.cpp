@@ -1,5 +1,6 @@
 // Renders the detail scene offscreen on sample reservations and writes PNGs:
-// a single ticket, a batch with companions in three states, a bundle ticket,
+// a single ticket, a batch with companions in three states, the hint under
+// the last row, a bundle ticket,
 // a QR ticket, a masked old performance and a seat not yet published, each
 // at 390 x 844 and 320 x 568.
 #include <QDir>
@@ -43,7 +44,8 @@ APIRecords::InvitationPtr companion(const QString& no, const QString& tel, const
 struct Scenario {
   const char* name;
   APIRecords::TicketPtr ticket;
-  int scrolls = 0;  // drags up by a screen's height before the shot
+  int scrolls = 0;    // drags up by a screen's height before the shot
+  bool hint = false;  // the detail hint was never shown
 };
 
 QList<Scenario> scenarios() {
@@ -86,8 +88,23 @@ QList<Scenario> scenarios() {
   scheduled->seat_partition = QStringLiteral("3");
   scheduled->seat_schedule = PinoExtensions::ToServerPattern(kNow.addSecs(60));
 
-  return {{"single", single, 0}, {"batch", batch, 0}, {"batch-companions", batch, 1}, {"bundle", bundle, 0},
-          {"qr", qr, 0},         {"masked", old, 0},  {"unpublished", scheduled, 0}};
+  // The only seat left to hand over is the last row: the hint sits under it,
+  // at the end of the list.
+  auto lastFree = ticket("D7", "劇団テッセラ 第12回公演「青い鳥」", 0);
+  lastFree->admission_type = 2;
+  lastFree->invitation_flag = 1;
+  lastFree->status = 6;  // the buyer's own seat went to resale: no row of its own
+  lastFree->invitation = {companion("D7-1", "08011112222", "36番"), companion("D7-2", "", "37番")};
+  lastFree->fellow = {sample::Fellow("D7-1", "08011112222", 1, "佐藤 花子")};
+
+  return {{"single", single},
+          {"batch", batch, 0, true},
+          {"batch-companions", batch, 1},
+          {"hint-last-row", lastFree, 2, true},
+          {"bundle", bundle},
+          {"qr", qr},
+          {"masked", old},
+          {"unpublished", scheduled}};
 }
 
 bool shoot(const Scenario& s, QSize size, const QString& outDir) {
@@ -97,7 +114,7 @@ bool shoot(const Scenario& s, QSize size, const QString& outDir) {
   auto& info = AppInfo::instance();
   info.LoginTel = kMe;
   info.SessionId = QStringLiteral("demo");
-  info.IsDisplayedDetailHint = QString::fromLatin1(s.name) != QLatin1String("batch");
+  info.IsDisplayedDetailHint = !s.hint;
   if (s.ticket->Used)
     info.UsedTickets = {s.ticket};
   else
