@@ -16,18 +16,20 @@
 #include <functional>
 #include <set>
 
-#include "core/PopupOverlay.h"
 #include "app/AppWiring.h"
+#include "core/PopupOverlay.h"
 #include "core/PopupStack.h"
 #include "core/ScreenLoading.h"
 #include "core/ShortMessageScreen.h"
+#include "customer/ModalCustomerDat.h"
+#include "entrance/EntranceScenes.h"
+#include "net/API.h"
 #include "net/APIRecords.h"
 #include "store/AppInfo.h"
 #include "support/DialogFamilies.h"
+#include "support/RawPeer.h"
 #include "support/SceneHarness.h"
 #include "tickets/ScreenTop.h"
-#include "customer/ModalCustomerDat.h"
-#include "entrance/EntranceScenes.h"
 #include "tickets/TicketScenes.h"
 #include "ui/AccessibleTree.h"
 
@@ -70,6 +72,16 @@ class AccessibilityWalk : public testing::Test {
     ScreenTop::ResetStaticVar();
     ScreenTop::AppAtStart = false;  // list stored data, request nothing
     ASSERT_TRUE(dataDir_.isValid());
+    // What a scene or dialog posts goes to a peer on loopback, not to the
+    // development host: the walk never waits on a name lookup.
+    ASSERT_TRUE(certs_.ok);
+    peer_ = std::make_unique<rawpeer::RawPeer>(certs_.paths);
+    previousApi_ = API::instance().runSettings();
+    API::RunSettings settings;
+    QString error;
+    ASSERT_TRUE(API::RunSettingsFromOptions(peer_->url(), certs_.paths.caCert, &settings, &error))
+        << error.toStdString();
+    API::instance().configure(settings);
     AppInfo::Unload();
     AppInfo::SetDataDir(dataDir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
@@ -82,6 +94,8 @@ class AccessibilityWalk : public testing::Test {
   void TearDown() override {
     ScreenTop::ResetStaticVar();
     AppInfo::Unload();
+    API::instance().configure(previousApi_);
+    peer_.reset();
   }
 
   static SceneHarness::Options options() {
@@ -97,6 +111,9 @@ class AccessibilityWalk : public testing::Test {
   }
 
   QTemporaryDir dataDir_;
+  rawpeer::PeerCerts certs_;
+  std::unique_ptr<rawpeer::RawPeer> peer_;
+  API::RunSettings previousApi_;
 };
 
 }  // namespace
