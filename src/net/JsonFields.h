@@ -157,7 +157,19 @@ class Table {
     for (size_t i = 0; i < fields_.size(); ++i) {
       writer.RawPadded(keys_.data() + from, keyEnds_[i] - from);
       from = keyEnds_[i];
-      fields_[i].write(record, writer);
+      // Texts, numbers and flags (most fields) are written here, without
+      // the call through `write` (which does the same).
+      const Field<R>& field = fields_[i];
+      if (field.text) {
+        const QString& text = record.*(field.text);
+        writer.Utf16String(reinterpret_cast<const char16_t*>(text.constData()), static_cast<size_t>(text.size()));
+      } else if (field.number) {
+        writer.Int(record.*(field.number));
+      } else if (field.flag) {
+        writer.Bool(record.*(field.flag));
+      } else {
+        field.write(record, writer);
+      }
     }
     writer.EndObject();
   }
