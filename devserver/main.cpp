@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -16,7 +17,7 @@ void usage(FILE* out) {
   std::fprintf(
       out,
       "usage: tessera-devserver [--port N] [--state FILE] [--sample] [--tickets FILE]...\n"
-      "                         [--fault ACTION=KIND]... [--version-status N] [--mail-code NNNN]\n"
+      "                         [--fault ACTION=KIND]... [--version-status N] [--mail-code NNNN] [--demo]\n"
       "  --port N            port on 127.0.0.1 (0, the default, picks a free one)\n"
       "  --state FILE        JSON state kept across restarts (default: ./devserver-state/state.json);\n"
       "                      the CA and server certificate are made beside it on first start\n"
@@ -26,6 +27,8 @@ void usage(FILE* out) {
       "                      (KIND*N: only the next N requests of it)\n"
       "  --version-status N  verdict of the version check (2: update required, 4: blocked)\n"
       "  --mail-code NNNN    the code every passcode mail carries (tests and flows; random by default)\n"
+      "  --demo              sign up the demo holder (an installation id and a session for the sample\n"
+      "                      number) and write the console to standard error (tessera --demo)\n"
       "controls: POST "
       "https://127.0.0.1:PORT/__dev/{fault,version,sms,call,sms-code,limit,session,sample,image,outage,requests,state}\n");
 }
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   options.stateFile = QDir::current().filePath(QStringLiteral("devserver-state/state.json"));
   int versionStatus = -1;
   QString mailCode;
+  bool demo = false;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessera-devserver: --mail-code wants four digits\n");
         return 2;
       }
+    } else if (a == QLatin1String("--demo")) {
+      demo = true;
     } else if (a == QLatin1String("--version-status")) {
       value(&v);
       bool ok = false;
@@ -100,6 +106,11 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  if (demo) {
+    options.console = [](const QString& line) {
+      std::fprintf(stderr, "devserver: %s\n", line.toUtf8().constData());
+    };
+  }
   DevServer server(options);
   QString error;
   if (!server.Start(&error)) {
@@ -109,6 +120,18 @@ int main(int argc, char** argv) {
   if (!mailCode.isEmpty()) server.Service().SetMailCode(mailCode);
   if (versionStatus >= 0)
     server.Service().SetVersionStatus(versionStatus, QStringLiteral("新しいバージョンをご利用ください。"));
+  if (demo) {
+    // The demo holder: an installation id verified for the sample number, and
+    // a session, as a sign-up would leave them.
+    const QString tel = QString::fromLatin1(DevService::DemoTel);
+    const QJsonObject made = server.Service().Handle(
+        QStringLiteral("makeAid"), FormArgs{{QStringLiteral("device"), QStringLiteral("desktop")},
+                                            {QStringLiteral("os_version"), QStringLiteral("demo")},
+                                            {QStringLiteral("app_version"), QStringLiteral("demo")}});
+    server.Service().IssueSession(tel, made.value(QStringLiteral("data")).toObject().value(QStringLiteral("aid")).toString());
+    std::fprintf(stderr, "devserver: demo on %s, CA %s\n", server.BaseUrl().toUtf8().constData(),
+                 server.Certs().caCert.toUtf8().constData());
+  }
   std::printf("CA certificate: %s\n", qPrintable(server.Certs().caCert));
   std::printf("listening on %s\n", qPrintable(server.BaseUrl()));
   std::fflush(stdout);

@@ -37,7 +37,7 @@
 #if TESSERA_DEV_OPTIONS
 #include "app/DevSignIn.h"
 #include "app/FlowRunner.h"
-#include "devserver/DemoServer.h"
+#include "app/DemoServerProcess.h"
 #endif
 
 namespace {
@@ -51,6 +51,16 @@ int fail(const QString& message) {
   std::fprintf(stderr, "tessera: %s\n", qPrintable(message));
   return 2;
 }
+
+#if TESSERA_DEV_OPTIONS
+// The development server program: beside the app when installed together,
+// else where this build made it.
+QString demoServerProgram() {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tessera-devserver");
+  if (QFileInfo(beside).isExecutable()) return beside;
+  return QStringLiteral(TESSERA_DEVSERVER_PROGRAM);
+}
+#endif
 
 QStringList rawArguments(int argc, char** argv) {
   QStringList args;
@@ -172,8 +182,8 @@ int main(int argc, char** argv) {
 #endif
 
   // Where the server client talks to: the build's endpoint, or for this run
-  // the --server host (with --ca-cert trusted as well), or the in-process
-  // development server of --demo (trusting only its CA).
+  // the --server host (with --ca-cert trusted as well), or the development
+  // server --demo starts beside the app (trusting only its CA).
   API::RunSettings serverSettings;
   {
     QString error;
@@ -181,15 +191,16 @@ int main(int argc, char** argv) {
       return fail(error);
   }
 #if TESSERA_DEV_OPTIONS
-  DemoServer demo;
+  DemoServerProcess demo;
   if (options.demo) {
     if (!options.server.isEmpty() || !options.caCert.isEmpty())
       return fail(QStringLiteral("--demo runs its own server; leave out --server and --ca-cert"));
     QString error;
-    if (!demo.Start(options.dataDir, &error)) return fail(QStringLiteral("demo server: ") + error);
+    if (!demo.Start(demoServerProgram(), options.dataDir, &error))
+      return fail(QStringLiteral("demo server: ") + error);
     serverSettings = API::RunSettings{};
     QString ignored;
-    API::RunSettingsFromOptions(demo.server->BaseUrl(), demo.server->Certs().caCert, &serverSettings,
+    API::RunSettingsFromOptions(demo.baseUrl, demo.caCert, &serverSettings,
                                 &ignored);
     serverSettings.trust.onlyExtra = true;
   }

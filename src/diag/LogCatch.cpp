@@ -104,8 +104,23 @@ QString LogCatch::NetWorkLog() const {
 
 void LogCatch::queue(const QString& text) {
   const QStringList secrets = seams.knownSecrets ? seams.knownSecrets() : QStringList{};
-  logStack_ << SecretMask::ForReport(text, secrets);
-  while (logStack_.size() > Max) logStack_.removeFirst();
+  queued_.append({text, secrets});
+  while (logStack_.size() + queued_.size() > Max) {
+    if (!logStack_.isEmpty())
+      logStack_.removeFirst();
+    else
+      queued_.removeFirst();
+  }
+}
+
+void LogCatch::maskQueued() const {
+  for (const QueuedLine& line : std::as_const(queued_)) logStack_ << SecretMask::ForReport(line.text, line.secrets);
+  queued_.clear();
+}
+
+const QStringList& LogCatch::logStack() const {
+  maskQueued();
+  return logStack_;
 }
 
 void LogCatch::SetLogStack(const QString& message) {
@@ -192,6 +207,6 @@ QString LogCatch::BuildReport() const {
   report += QStringLiteral("Network ") + NetWorkLog() + QLatin1Char('\n');
   report += QStringLiteral("Device : ") + (seams.deviceModel ? seams.deviceModel() : QString()) + QLatin1Char('\n');
   report += QStringLiteral("OS : ") + (seams.operatingSystem ? seams.operatingSystem() : QString()) + QLatin1Char('\n');
-  for (const QString& text : logStack_) report += text + QLatin1Char('\n');
+  for (const QString& text : logStack()) report += text + QLatin1Char('\n');
   return report;
 }

@@ -68,17 +68,27 @@ class LogCatch : public QObject {
   void ReportAnswered(bool send);
 
   QString BuildReport() const;
-  const QStringList& logStack() const { return logStack_; }
+  // The kept lines, masked for a report.
+  const QStringList& logStack() const;
   bool reportRunning() const { return reportRunning_; }
   bool capturing() const { return capturing_; }
 
  private:
   static void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
   void queue(const QString& text);
+  // Masks the lines queued since the last look, each with the secrets known
+  // when it was queued: the masking patterns are built on first need, not at
+  // the first line of the start.
+  void maskQueued() const;
   bool mayStartReport(const QString& trigger);
   void endReport();
 
-  QStringList logStack_;
+  struct QueuedLine {
+    QString text;
+    QStringList secrets;
+  };
+  mutable QList<QueuedLine> queued_;  // newer than every line of logStack_
+  mutable QStringList logStack_;
   bool capturing_ = false;
   bool echoing_ = false;
   bool reportRunning_ = false;
