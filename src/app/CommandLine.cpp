@@ -179,7 +179,7 @@ QString CommandLineHelp() {
   if (BuildSettings::DevOptions) {
     text += QStringLiteral(
         "\nDevelopment build:\n"
-        "  --demo                    run against the development server, started in-process\n"
+        "  --demo                    run against the development server, started beside the app\n"
         "  --server URL              the ticketing server to use (https only)\n"
         "  --ca-cert FILE            a PEM certificate trusted in addition to the system's\n"
         "  --flow FILE.json          run the steps of FILE once start-up has settled, then quit\n"
