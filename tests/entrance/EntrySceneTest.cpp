@@ -347,9 +347,8 @@ TEST_F(EntryScene, OneFingerDraggedUpScrollsTheRowsAndMovesNoPanel) {
   }
   frame(QTest::touchEvent(harness_->window(), touch_).release(0, (from + up).toPoint()));
   harness_->Step(1500);
-  // The list's flick runs on Qt's own animation timer, not the stepped clock:
-  // on a loaded machine it may still be settling here.
-  for (int i = 0; i < 100 && rows->property("moving").toBool(); ++i) QTest::qWait(50);
+  // The flick may still be settling: step on until the list is at rest.
+  for (int i = 0; i < 50 && rows->property("moving").toBool(); ++i) harness_->Step(100);
   ASSERT_FALSE(rows->property("moving").toBool()) << "the rows came to rest";
   EXPECT_GT(contentY(), 50) << "the rows scrolled";
   EXPECT_EQ(harness_->sc().CurrentScene(), MarouScene::Entry);
