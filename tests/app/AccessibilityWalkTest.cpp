@@ -24,6 +24,7 @@
 #include "customer/ModalCustomerDat.h"
 #include "entrance/EntranceScenes.h"
 #include "net/API.h"
+#include "net/NetTestSupport.h"
 #include "net/APIRecords.h"
 #include "store/AppInfo.h"
 #include "support/DialogFamilies.h"
@@ -77,11 +78,7 @@ class AccessibilityWalk : public testing::Test {
     ASSERT_TRUE(certs_.ok);
     peer_ = std::make_unique<rawpeer::RawPeer>(certs_.paths);
     previousApi_ = API::instance().runSettings();
-    API::RunSettings settings;
-    QString error;
-    ASSERT_TRUE(API::RunSettingsFromOptions(peer_->url(), certs_.paths.caCert, &settings, &error))
-        << error.toStdString();
-    API::instance().configure(settings);
+    ASSERT_TRUE(nettest::ConfigureFor(API::instance(), peer_->url(), certs_.paths.caCert));
     AppInfo::Unload();
     AppInfo::SetDataDir(dataDir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();

@@ -49,6 +49,16 @@ inline void Drain(int rounds = 20) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Points `api` at a server on loopback, trusting only the CA in `caCert`.
+inline ::testing::AssertionResult ConfigureFor(API& api, const QString& url, const QString& caCert) {
+  API::RunSettings settings;
+  QString error;
+  if (!API::RunSettingsFromOptions(url, caCert, &settings, &error))
+    return ::testing::AssertionFailure() << error.toStdString();
+  api.configure(settings);
+  return ::testing::AssertionSuccess();
+}
+
 struct LoggedLine {
   API::LogLevel level;
   QString text;
@@ -67,11 +77,7 @@ class DevServerTest : public ::testing::Test {
     server_ = StartServer(dir_.filePath(QStringLiteral("server/state.json")));
     ASSERT_TRUE(server_);
     api_ = std::make_unique<API>();
-    API::RunSettings settings;
-    QString error;
-    ASSERT_TRUE(API::RunSettingsFromOptions(server_->BaseUrl(), server_->Certs().caCert, &settings, &error))
-        << error.toStdString();
-    api_->configure(settings);
+    ASSERT_TRUE(ConfigureFor(*api_, server_->BaseUrl(), server_->Certs().caCert));
     api_->hooks.log = [this](API::LogLevel level, const QString& line) { logs_.push_back({level, line}); };
     api_->hooks.hideLoading = [this] { ++hideLoadingCalls_; };
     api_->hooks.showVersionDialog = [this](const QString& t, const QString& m, int s) {

@@ -10,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +21,7 @@
 #include "core/ServerClock.h"
 #include "entrance/EntranceScenes.h"
 #include "net/API.h"
+#include "net/NetTestSupport.h"
 #include "platform/DeviceProfile.h"
 #include "store/AppInfo.h"
 #include "support/RawPeer.h"
@@ -45,11 +43,7 @@ class TicketScene : public testing::Test {
     ASSERT_TRUE(certs_.ok);
     peer_ = std::make_unique<rawpeer::RawPeer>(certs_.paths);
     previousApi_ = API::instance().runSettings();
-    API::RunSettings settings;
-    QString error;
-    ASSERT_TRUE(API::RunSettingsFromOptions(peer_->url(), certs_.paths.caCert, &settings, &error))
-        << error.toStdString();
-    API::instance().configure(settings);
+    ASSERT_TRUE(nettest::ConfigureFor(API::instance(), peer_->url(), certs_.paths.caCert));
     AppInfo::Unload();
     AppInfo::SetDataDir(dir_.filePath(QStringLiteral("files")));
     auto& info = AppInfo::instance();
@@ -97,16 +91,7 @@ class TicketScene : public testing::Test {
   // done() holds; false if it never does.
   template <typename Pred>
   static bool RunUntil(Pred done, int boundMs = 20000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;  // keeps the loop returning while nothing else happens
-    wake.start(20);
-    QEventLoop loop;
-    while (!done()) {
-      if (elapsed.elapsed() > boundMs) return false;
-      loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return nettest::RunUntil(done, boundMs);
   }
   // Requests the screens started and the peer did not answer yet.
   static int InFlight() { return API::instance().transport().inFlight(); }
