@@ -2,9 +2,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QThread>
+
 #include "core/JaPhraseBreak.h"
 #include "core/LanguageContoller.h"
 #include "store/StateCipher.h"
+
+bool StartupWarmUp::MarkMainThread() { return QThread::currentThread() != nullptr; }
 
 StartupWarmUp::StartupWarmUp()
     : crypto_([] {

@@ -18,6 +18,10 @@ class StartupWarmUp {
   StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
  private:
+  // Qt takes the first thread that asks for its thread data as the main
+  // thread; this asks on the constructing thread before any worker starts.
+  static bool MarkMainThread();
+  [[maybe_unused]] bool mainThreadMarked_ = MarkMainThread();
   std::thread crypto_;
   std::thread fonts_;
 };

@@ -144,6 +144,11 @@ TEST_F(ErrorReport, AMinutePassesBetweenTwoReportsAndARepeatedErrorMakesOne) {
   // The same failure every frame for three minutes.
   for (int frame = 0; frame < 3 * 60 * 10; ++frame) {
     Error(QStringLiteral("Failure every frame"));
+    // A report on its way is answered in real milliseconds: let it land
+    // before the stepped clock runs past its request's timeout.
+    if (log().reportRunning()) {
+      ASSERT_TRUE(settled());
+    }
     shell_->Step(100);
     if (frame % 50 == 0) nettest::Drain(2);
   }
