@@ -24,23 +24,30 @@ QString withLineBreaks(QStringView value) {
   return out;
 }
 
-// The packaged Japanese line table, read ahead (ReadAhead), for the first
+}  // namespace
+
+// The packaged Japanese texts, read ahead (ReadAhead), for the first
 // activation of the process-wide table.
-std::future<std::optional<LanguageContoller::LineTable>>& tableReadAhead() {
-  static std::future<std::optional<LanguageContoller::LineTable>> ahead;
+std::future<LanguageContoller::PackagedTexts>& LanguageContoller::textsReadAhead() {
+  static std::future<PackagedTexts> ahead;
   return ahead;
 }
 
-}  // namespace
-
 void LanguageContoller::ReadAhead() {
-  auto& ahead = tableReadAhead();
+  auto& ahead = textsReadAhead();
   if (ahead.valid()) return;
-  ahead = std::async(std::launch::async, []() -> std::optional<LineTable> {
-    QString text;
-    if (!readResourceAt(QString::fromLatin1(PackagedRoot), LanguageName(PinoEnums::Lang::ja), &text))
-      return std::nullopt;
-    return ParseLineTable(text);
+  ahead = std::async(std::launch::async, [] {
+    const QString root = QString::fromLatin1(PackagedRoot);
+    const auto read = [&root](const QString& name) -> std::optional<QString> {
+      QString text;
+      if (!readResourceAt(root, name, &text)) return std::nullopt;
+      return text;
+    };
+    PackagedTexts texts;
+    if (std::optional<QString> lines = read(LanguageName(PinoEnums::Lang::ja))) texts.table = ParseLineTable(*lines);
+    texts.backside = read(kBacksidePrefix + LanguageName(PinoEnums::Lang::ja));
+    texts.license = read(kLicense);
+    return texts;
   });
 }
 
@@ -70,9 +77,13 @@ QString LanguageContoller::LanguageName(PinoEnums::Lang language) {
 
 void LanguageContoller::Activate(PinoEnums::Lang language) {
   language_ = language;
-  loadLineTable();
-  addLongText(kBacksidePrefix + LanguageName(language_), kBacksideKey);
-  addLongText(kLicense, kLicenseKey);
+  std::optional<PackagedTexts> ahead;
+  if (auto& pending = textsReadAhead();
+      pending.valid() && root_ == QLatin1String(PackagedRoot) && language_ == PinoEnums::Lang::ja)
+    ahead = pending.get();
+  loadLineTable(ahead ? &ahead->table : nullptr);
+  addLongText(kBacksidePrefix + LanguageName(language_), kBacksideKey, ahead ? &ahead->backside : nullptr);
+  addLongText(kLicense, kLicenseKey, ahead ? &ahead->license : nullptr);
   Q_EMIT tableChanged();
 }
 
@@ -114,14 +125,11 @@ bool LanguageContoller::readResourceAt(const QString& root, const QString& name,
   return true;
 }
 
-void LanguageContoller::loadLineTable() {
+void LanguageContoller::loadLineTable(std::optional<LineTable>* ahead) {
   table_.clear();
-  if (auto& ahead = tableReadAhead();
-      ahead.valid() && root_ == QLatin1String(PackagedRoot) && language_ == PinoEnums::Lang::ja) {
-    if (std::optional<LineTable> parsed = ahead.get()) {
-      takeLineTable(std::move(*parsed));
-      return;
-    }
+  if (ahead && *ahead) {
+    takeLineTable(std::move(**ahead));
+    return;
   }
   QString text;
   const QString own = LanguageName(language_);
@@ -144,7 +152,12 @@ void LanguageContoller::takeLineTable(LineTable parsed) {
   table_ = std::move(parsed.values);
 }
 
-void LanguageContoller::addLongText(const QString& resourceName, const QString& key) {
+void LanguageContoller::addLongText(const QString& resourceName, const QString& key,
+                                    std::optional<QString>* ahead) {
+  if (ahead && *ahead) {
+    table_.insert(key, std::move(**ahead));
+    return;
+  }
   QString text;
   if (!readResource(resourceName, &text)) {
     qCInfo(lcTexts).noquote() << QStringLiteral("Error: load ") + resourceName;

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <future>
+#include <optional>
+
 #include "core/PinoEnums.h"
 
 class LanguageContoller : public QObject {
@@ -20,9 +23,9 @@ class LanguageContoller : public QObject {
 
   // The process-wide table; the first access activates it in Japanese.
   static LanguageContoller& instance();
-  // Starts reading the packaged Japanese line table on a worker thread, for
-  // that first activation to take (start-up: it is read while the window is
-  // set up).
+  // Starts reading the packaged Japanese line table and long texts on a
+  // worker thread, for that first activation to take (start-up: they are
+  // read while the window is set up).
   static void ReadAhead();
 
   // The text for key, or empty text when no table defines it: a missing text
@@ -68,9 +71,16 @@ class LanguageContoller : public QObject {
  private:
   bool readResource(const QString& name, QString* text) const;
   static bool readResourceAt(const QString& root, const QString& name, QString* text);
-  void loadLineTable();
+  // The packaged Japanese texts read ahead of the first activation.
+  struct PackagedTexts {
+    std::optional<LineTable> table;
+    std::optional<QString> backside, license;
+  };
+  static std::future<PackagedTexts>& textsReadAhead();
+  // `ahead` (may be null) holds what was read ahead for this activation.
+  void loadLineTable(std::optional<LineTable>* ahead);
   void takeLineTable(LineTable parsed);
-  void addLongText(const QString& resourceName, const QString& key);
+  void addLongText(const QString& resourceName, const QString& key, std::optional<QString>* ahead);
 
   QString root_;
   PinoEnums::Lang language_ = PinoEnums::Lang::ja;

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "core/ScreenDebugLog.h"
@@ -97,16 +98,45 @@ void SetIssueSink(IssueSink sink) {
   Sink() = std::move(sink);
 }
 
-void ReportIssue(std::string_view record, std::string_view key, const char* problem) {
-  const QString line =
-      QStringLiteral("JSON %1.%2: %3")
-          .arg(QLatin1String(record.data(), static_cast<qsizetype>(record.size())),
-               QLatin1String(key.data(), static_cast<qsizetype>(key.size())), QLatin1String(problem));
-  if (Sink()) {
+namespace {
+
+IssueCapture*& ThreadCapture() {
+  thread_local IssueCapture* capture = nullptr;
+  return capture;
+}
+
+void ReportLine(const QString& line) {
+  if (IssueCapture* capture = ThreadCapture()) {
+    capture->Keep(line);
+  } else if (Sink()) {
     Sink()(line);
   } else {
     ScreenDebugLog::instance().Write(line);
   }
+}
+
+}  // namespace
+
+IssueCapture::IssueCapture() : outer_(ThreadCapture()) {
+  ThreadCapture() = this;
+}
+
+IssueCapture::~IssueCapture() {
+  ThreadCapture() = outer_;
+}
+
+QStringList IssueCapture::Take() {
+  return std::exchange(lines_, {});
+}
+
+void ReportIssueLines(const QStringList& lines) {
+  for (const QString& line : lines) ReportLine(line);
+}
+
+void ReportIssue(std::string_view record, std::string_view key, const char* problem) {
+  ReportLine(QStringLiteral("JSON %1.%2: %3")
+                 .arg(QLatin1String(record.data(), static_cast<qsizetype>(record.size())),
+                      QLatin1String(key.data(), static_cast<qsizetype>(key.size())), QLatin1String(problem)));
 }
 
 void TextPool::Drop(QStringPrivate old) {

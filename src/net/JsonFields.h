@@ -28,6 +28,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "BuildSettings.h"
 #include "net/JsonWriter.h"
@@ -52,6 +53,27 @@ namespace Json {
 using IssueSink = std::function<void(const QString& line)>;
 void SetIssueSink(IssueSink sink);  // an empty sink restores the default
 void ReportIssue(std::string_view record, std::string_view key, const char* problem);
+
+// While one lives, the problems of reads on its thread are kept in it
+// instead of being reported: a read done ahead on a worker hands them to the
+// thread that takes its result, which reports them (ReportIssueLines) at the
+// point where the read would have run, in their order.
+class IssueCapture {
+ public:
+  IssueCapture();
+  ~IssueCapture();
+  IssueCapture(const IssueCapture&) = delete;
+  IssueCapture& operator=(const IssueCapture&) = delete;
+  // The lines kept so far, in order; the capture is empty after.
+  QStringList Take();
+  void Keep(const QString& line) { lines_ << line; }
+
+ private:
+  QStringList lines_;
+  IssueCapture* outer_;
+};
+// Reports lines kept by a capture, as ReportIssue would have reported them.
+void ReportIssueLines(const QStringList& lines);
 
 // The texts of the document being read (net/JsonReader.h).
 class TextPool;

@@ -22,9 +22,19 @@ namespace {
 const QString kMinimumDate = QStringLiteral("0001-01-01 00:00:00");
 const QString kServerPattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// The state files read ahead on a worker, and the data file's state read
+// from their plaintext on the same worker; its reading problems wait to be
+// reported by the start that takes it.
+struct StateAhead {
+  std::shared_ptr<const AppInfoFiles::ReadAhead> files;
+  std::unique_ptr<AppInfo> state;  // when the plaintext was read as JSON
+  QString error;                   // why it was not
+  QStringList issues;
+};
+
 struct Process {
   QString dataDir;
-  std::future<std::shared_ptr<const AppInfoFiles::ReadAhead>> ahead;
+  std::future<std::shared_ptr<StateAhead>> ahead;
   std::unique_ptr<AppInfo> instance;
   std::unique_ptr<AppInfoFiles> files;
   // Made after the files, gone before them: what it writes is theirs.
@@ -146,7 +156,16 @@ AppInfoFiles::Layout filesLayout() {
 void AppInfo::ReadAhead() {
   Process& p = process();
   if (p.instance || p.ahead.valid()) return;
-  p.ahead = std::async(std::launch::async, &AppInfoFiles::ReadCurrentFiles, DataDir(), filesLayout());
+  p.ahead = std::async(std::launch::async, [dir = DataDir(), layout = filesLayout()] {
+    auto ahead = std::make_shared<StateAhead>();
+    ahead->files = AppInfoFiles::ReadCurrentFiles(dir, layout);
+    if (!ahead->files->plaintext) return ahead;
+    Json::IssueCapture capture;
+    auto state = std::make_unique<AppInfo>();
+    if (ReadJsonText(*ahead->files->plaintext, *state, &ahead->error)) ahead->state = std::move(state);
+    ahead->issues = capture.Take();
+    return ahead;
+  });
 }
 
 void AppInfo::Unload() {
@@ -184,8 +203,12 @@ void AppInfo::startUp() {
   QDir().mkpath(DataDir());
   p.files = std::make_unique<AppInfoFiles>(DataDir(), filesLayout());
   // Files read ahead of another directory or layout match none of this start's.
-  if (p.ahead.valid()) p.files->UseReadAhead(p.ahead.get());
+  const std::shared_ptr<StateAhead> ahead = p.ahead.valid() ? p.ahead.get() : nullptr;
+  if (ahead) p.files->UseReadAhead(ahead->files);
   p.writer = std::make_unique<StateWriter>();
+  // The state is the data file's, read without a problem: the file on disk
+  // holds it already.
+  bool readAsStored = false;
   p.files->Start(
       [this](const MsNrbf::LegacyAppData& legacy) {
         LoginTel = legacy.LoginTel;
@@ -193,13 +216,40 @@ void AppInfo::startUp() {
         SessionIdTime = legacy.SessionIdTime;
         aid = legacy.aid;
       },
-      [this](const QByteArray& plaintext, QString* error) { return ReadJsonText(plaintext, *this, error); });
+      [this, &p, &ahead, &readAsStored](const QByteArray& plaintext, QString* error) {
+        p.lastSaveSize = size_t(plaintext.size());
+        // The plaintext read ahead was read as the state ahead as well.
+        if (ahead && ahead->files->plaintext && &plaintext == &*ahead->files->plaintext) {
+          Json::ReportIssueLines(ahead->issues);
+          if (!ahead->state) {
+            *error = ahead->error;
+            return false;
+          }
+          *this = std::move(*ahead->state);
+          readAsStored = ahead->issues.isEmpty();
+          return true;
+        }
+        QStringList issues;
+        bool read = false;
+        {
+          Json::IssueCapture capture;
+          read = ReadJsonText(plaintext, *this, error);
+          issues = capture.Take();
+        }
+        Json::ReportIssueLines(issues);
+        readAsStored = read && issues.isEmpty();
+        return read;
+      });
   // Lists are never "none" here, so the collections need no filling in.
   // Outage marks are not stored; they come back from the outage entries.
   TicketMerge::AccidentDatsToTickets(*this, false, false);
   TicketMerge::AccidentDatsToTickets(*this, true, false);
+  const bool revokedDropped = !RevokedTickets.isEmpty();
   RevokedTickets.clear();
-  Save();
+  // Written when it differs from the file (made, set aside, read with
+  // problems, revocations dropped), when older files were found (the state
+  // is written in the current form), or while the key has to reach the disk.
+  if (!readAsStored || revokedDropped || p.files->FoundOlderData() || !p.files->KeyStored()) Save();
 }
 
 QByteArray AppInfo::ToJsonText() const {

@@ -87,9 +87,10 @@ class AppInfo {
   // no-backup folder N is "local" beside it.
   static void SetDataDir(const QString& dir);
   static QString DataDir();
-  // Starts reading (and decrypting) the state files of DataDir() on a worker
-  // thread, for the first access to take: at start-up the reading overlaps
-  // the window's set-up. Call after SetDataDir and the platform's install.
+  // Starts reading (and decrypting, and reading as the state) the state
+  // files of DataDir() on a worker thread, for the first access to take: at
+  // start-up the reading overlaps the window's set-up. Call after SetDataDir
+  // and the platform's install.
   static void ReadAhead();
   // Drops the instance so the next access starts again from the files (tests,
   // and a change of data directory).

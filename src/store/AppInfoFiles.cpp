@@ -53,7 +53,7 @@ std::shared_ptr<const AppInfoFiles::ReadAhead> AppInfoFiles::ReadCurrentFiles(co
   ahead->cipher = StateCipher::derive(*ahead->material);
   QByteArray text;
   ahead->dataRead = readStamped(ahead->dataPath, &text, &ahead->dataStamp);
-  if (ahead->dataRead) ahead->plaintext = DecryptTextWith(&*ahead->cipher, text, &ahead->error);
+  if (ahead->dataRead) ahead->plaintext = DecryptTextInPlace(*ahead->cipher, std::move(text), &ahead->error);
   return ahead;
 }
 
@@ -231,6 +231,7 @@ bool AppInfoFiles::ensureKey() {
 // Steps 6-9: the oldest data file is dropped, the legacy binary one read
 // once, the first JSON one renamed and (outside iOS) moved to N.
 void AppInfoFiles::migrateDataFiles(const LegacyReader& legacy) {
+  legacyDatFound_ = QFileInfo::exists(inD("app_data.dat")) || QFileInfo::exists(inD("app_data4.dat"));
   if (QFileInfo::exists(inD("app_data.dat"))) {
     log(QStringLiteral("OldestDat Exist"));
     QFile::remove(inD("app_data.dat"));
@@ -331,6 +332,16 @@ std::optional<QByteArray> AppInfoFiles::EncryptToText(QByteArrayView plaintext) 
 
 std::optional<QByteArray> AppInfoFiles::DecryptText(const QByteArray& text, QString* error) const {
   return DecryptTextWith(cipher_ ? &*cipher_ : nullptr, text, error);
+}
+
+std::optional<QByteArray> AppInfoFiles::DecryptTextInPlace(const StateCipher& cipher, QByteArray text,
+                                                           QString* error) {
+  auto bytes = StateCipher::fromBase64InPlace(std::move(text));
+  if (!bytes) {
+    if (error) *error = QStringLiteral("FormatException: the data file is not valid Base64 text");
+    return std::nullopt;
+  }
+  return cipher.decryptInPlace(std::move(*bytes), error);
 }
 
 std::optional<QByteArray> AppInfoFiles::DecryptTextWith(const StateCipher* cipher, const QByteArray& text,

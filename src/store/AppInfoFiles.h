@@ -92,6 +92,10 @@ class AppInfoFiles {
 
   // False while the key of this run is not on disk (its write failed).
   bool KeyStored() const { return keyStored_; }
+  // Whether the start found data files of an older generation (moved on,
+  // read once, dropped, or left beside a newer file): the state is then
+  // written again in the current form.
+  bool FoundOlderData() const { return oldDatFound_ || bkDatFound_ || legacyDatFound_; }
 
   // The encrypted text Save would write for `plaintext` (also for tests).
   std::optional<QByteArray> EncryptToText(QByteArrayView plaintext) const;
@@ -99,6 +103,9 @@ class AppInfoFiles {
   std::optional<QByteArray> DecryptText(const QByteArray& text, QString* error) const;
   static std::optional<QByteArray> DecryptTextWith(const StateCipher* cipher, const QByteArray& text,
                                                    QString* error);
+  // The same in the text's own buffer (the plaintext keeps its capacity).
+  static std::optional<QByteArray> DecryptTextInPlace(const StateCipher& cipher, QByteArray text,
+                                                      QString* error);
 
   // One line per key-file and data-file event of this start.
   const QString& LogKeyAndDat() const { return log_; }
@@ -135,6 +142,7 @@ class AppInfoFiles {
   // Which older data files the start found (their log lines come in order).
   bool oldDatFound_ = false;
   bool bkDatFound_ = false;
+  bool legacyDatFound_ = false;
   QString log_;
   QStringList setAside_;
   KeyMaterial current_;

@@ -30,6 +30,20 @@ QByteArray asciiBytes(const QString& text) {
 }
 
 // Runs one whole-buffer pass of the cipher; false on any failure.
+// Runs the cipher over `inout` in place (the library allows the same
+// buffer for input and output); false on failure.
+bool runCipherInPlace(EVP_CIPHER_CTX* ctx, QByteArray& inout) {
+  const qsizetype size = inout.size();
+  inout.resize(size + EVP_MAX_BLOCK_LENGTH);
+  auto* data = reinterpret_cast<unsigned char*>(inout.data());
+  int written = 0;
+  int tail = 0;
+  if (EVP_CipherUpdate(ctx, data, &written, data, int(size)) != 1) return false;
+  if (EVP_CipherFinal_ex(ctx, data + written, &tail) != 1) return false;
+  inout.resize(written + tail);
+  return true;
+}
+
 bool runCipher(EVP_CIPHER_CTX* ctx, QByteArrayView in, QByteArray& out) {
   out.resize(in.size() + EVP_MAX_BLOCK_LENGTH);
   auto* dst = reinterpret_cast<unsigned char*>(out.data());
@@ -91,6 +105,21 @@ std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* e
   return out;
 }
 
+std::optional<QByteArray> StateCipher::decryptInPlace(QByteArray cipher, QString* error) const {
+  auto fail = [&](const char* why) -> std::optional<QByteArray> {
+    if (error) *error = QString::fromLatin1(why);
+    return std::nullopt;
+  };
+  if (cipher.isEmpty() || cipher.size() % 16 != 0)
+    return fail("CryptographicException: the ciphertext is not a whole number of blocks");
+  CtxPtr ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) != 1)
+    return fail("CryptographicException: the cipher could not be set up");
+  if (!runCipherInPlace(ctx.get(), cipher))
+    return fail("CryptographicException: padding is invalid (wrong key or damaged file)");
+  return cipher;
+}
+
 void StateCipher::WarmUp() {
   const StateCipher cipher = derive(KeyMaterial{QStringLiteral("warm-up"), QStringLiteral("warm-up")});
   QByteArray sealed;
@@ -128,35 +157,44 @@ struct Base64Values {
 };
 constexpr Base64Values kBase64;
 
-// Decodes padded text (whole groups of four, "=" only at the end) group by
-// group; false for anything else, which the caller hands to the general reader.
-bool decodePaddedBase64(QByteArrayView text, QByteArray& out) {
+// Whether the text is padded Base64 (whole groups of four, "=" only at the
+// end) of the fast path, and how many "=" end it.
+bool isPaddedBase64(QByteArrayView text, int* padding) {
   const qsizetype n = text.size();
   if (n == 0 || n % 4 != 0) return false;
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  const int padding = in[n - 1] == '=' ? (in[n - 2] == '=' ? 2 : 1) : 0;
-  out.resize(n / 4 * 3 - padding);
-  auto* dst = reinterpret_cast<unsigned char*>(out.data());
+  *padding = in[n - 1] == '=' ? (in[n - 2] == '=' ? 2 : 1) : 0;
+  const qsizetype whole = *padding ? n - 4 : n;
+  int bad = 0;
+  for (qsizetype i = 0; i < whole; ++i) bad |= kBase64.of[in[i]];
+  const unsigned char* last = in + n - 4;
+  if (*padding) bad |= kBase64.of[last[0]] | kBase64.of[last[1]] | (*padding == 2 ? 0 : kBase64.of[last[2]]);
+  return bad >= 0;
+}
+
+// Decodes text that isPaddedBase64 accepted, group by group, into `dst`,
+// which may be the text's own buffer: each group is read before its three
+// bytes are written, and they never reach past it.
+void decodePaddedBase64(const unsigned char* in, qsizetype n, int padding, unsigned char* dst) {
   const qsizetype whole = padding ? n - 4 : n;
   for (qsizetype i = 0; i < whole; i += 4) {
-    const int a = kBase64.of[in[i]], b = kBase64.of[in[i + 1]], c = kBase64.of[in[i + 2]],
-              d = kBase64.of[in[i + 3]];
-    if ((a | b | c | d) < 0) return false;
-    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+    const unsigned v = unsigned(kBase64.of[in[i]]) << 18 | unsigned(kBase64.of[in[i + 1]]) << 12 |
+                       unsigned(kBase64.of[in[i + 2]]) << 6 | unsigned(kBase64.of[in[i + 3]]);
     *dst++ = static_cast<unsigned char>(v >> 16);
     *dst++ = static_cast<unsigned char>(v >> 8);
     *dst++ = static_cast<unsigned char>(v);
   }
   if (padding) {
     const unsigned char* last = in + n - 4;
-    const int a = kBase64.of[last[0]], b = kBase64.of[last[1]];
-    const int c = padding == 2 ? 0 : kBase64.of[last[2]];
-    if ((a | b | c) < 0) return false;
-    const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6;
+    const unsigned v = unsigned(kBase64.of[last[0]]) << 18 | unsigned(kBase64.of[last[1]]) << 12 |
+                       unsigned(padding == 2 ? 0 : kBase64.of[last[2]]) << 6;
     *dst++ = static_cast<unsigned char>(v >> 16);
     if (padding == 1) *dst++ = static_cast<unsigned char>(v >> 8);
   }
-  return true;
+}
+
+qsizetype decodedSize(qsizetype n, int padding) {
+  return n / 4 * 3 - padding;
 }
 
 }  // namespace
@@ -165,11 +203,25 @@ std::optional<QByteArray> StateCipher::fromBase64(QByteArrayView text) {
   // The state file is written padded, so its text (hundreds of kilobytes at
   // start-up) takes the fast path; other text is read by Qt's strict reader,
   // whose rules stand for every input.
-  QByteArray out;
-  if (decodePaddedBase64(text, out)) return out;
+  int padding = 0;
+  if (isPaddedBase64(text, &padding)) {
+    QByteArray out(decodedSize(text.size(), padding), Qt::Uninitialized);
+    decodePaddedBase64(reinterpret_cast<const unsigned char*>(text.data()), text.size(), padding,
+                       reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+  }
   auto result = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
   if (!result) return std::nullopt;
   return std::move(*result);
+}
+
+std::optional<QByteArray> StateCipher::fromBase64InPlace(QByteArray text) {
+  int padding = 0;
+  if (!isPaddedBase64(text, &padding)) return fromBase64(text);
+  auto* data = reinterpret_cast<unsigned char*>(text.data());
+  decodePaddedBase64(data, text.size(), padding, data);
+  text.resize(decodedSize(text.size(), padding));
+  return text;
 }
 
 struct StateTextEncoder::Ctx {

@@ -36,6 +36,9 @@ class StateCipher {
   bool encryptInto(QByteArrayView plain, QByteArray& out) const;
   // On failure (wrong key, bad padding, not whole blocks) *error says why.
   std::optional<QByteArray> decrypt(QByteArrayView cipher, QString* error = nullptr) const;
+  // The same, decrypting in the cipher's own buffer (a large state then
+  // needs no second buffer); the plaintext keeps the buffer's capacity.
+  std::optional<QByteArray> decryptInPlace(QByteArray cipher, QString* error = nullptr) const;
 
   // Has the crypto library load its providers and look up this cipher's
   // algorithms (milliseconds, on their first use in a process) by deriving
@@ -47,6 +50,8 @@ class StateCipher {
   static void toBase64Into(QByteArrayView bytes, QByteArray& out);
   // Strict: any character outside the alphabet fails.
   static std::optional<QByteArray> fromBase64(QByteArrayView text);
+  // The same, decoding in the text's own buffer.
+  static std::optional<QByteArray> fromBase64InPlace(QByteArray text);
 
  private:
   friend class StateTextEncoder;

@@ -30,6 +30,13 @@ void installGenerationFixtures(const StoreSandbox& box, const char* keyName, con
   WriteBytes(box.d(dataName), ReadBytes(FixturePath(QStringLiteral("generations/app_data5j.dat"))));
 }
 
+// Writes `plaintext` as the data file, encrypted with the current key file.
+void writeStateText(const StoreSandbox& box, const QByteArray& plaintext) {
+  const auto key = KeyFile::Parse(QString::fromUtf8(ReadBytes(box.keyPath())));
+  ASSERT_TRUE(key);
+  WriteBytes(box.dataPath(), StateCipher::toBase64(StateCipher::derive(*key).encrypt(plaintext).value()));
+}
+
 }  // namespace
 
 TEST(AppInfoStart, FirstStartOnACleanDeviceWritesAKeyAndAnEmptySignedOutState) {
@@ -96,6 +103,55 @@ TEST(AppInfoStart, RevokedTicketsAreEmptiedAtEveryLoad) {
   info.Save();
   EXPECT_TRUE(box.start().RevokedTickets.isEmpty());
   EXPECT_FALSE(box.plaintext().contains("\"RevokedTickets\":[{"));
+}
+
+// A start rewrites the data file only when the state it holds is not the
+// file's: a state read as it is stored stays the file it came from.
+TEST(AppInfoStart, AStartRewritesTheDataFileOnlyWhenTheStateDiffersFromIt) {
+  struct Case {
+    const char* name;
+    std::function<void(StoreSandbox&)> store;  // what the previous run left
+    bool rewritten;
+  };
+  const auto stored = [](const AppInfo& state) {
+    return [state](StoreSandbox& box) {
+      box.start() = state;
+      AppInfo::instance().Save();
+    };
+  };
+  AppInfo revoked = GoldenRecord();
+  revoked.RevokedTickets = {std::make_shared<Wire::ResponseTicket>()};
+  const Case cases[] = {
+      {"read as stored", stored(GoldenRecord()), false},
+      {"revoked tickets dropped", stored(revoked), true},
+      {"a value of the wrong kind",
+       [](StoreSandbox& box) {
+         box.start();
+         AppInfo::Unload();
+         QByteArray text = GoldenRecord().ToJsonText();
+         ASSERT_TRUE(text.contains("\"IntervalAuthConfirmTime\":300"));
+         text.replace("\"IntervalAuthConfirmTime\":300", "\"IntervalAuthConfirmTime\":\"often\"");
+         writeStateText(box, text);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualClockScope clock;
+    StoreSandbox box;
+    c.store(box);
+    AppInfo::Unload();
+    const QByteArray before = ReadBytes(box.dataPath());
+    const AppInfoFiles::FileStamp stamp = AppInfoFiles::StampOf(box.dataPath());
+    AppInfo& info = box.start();
+    AppInfo::FlushSaves();
+    EXPECT_EQ(AppInfoFiles::StampOf(box.dataPath()) != stamp, c.rewritten);
+    EXPECT_EQ(info.SessionId, GoldenRecord().SessionId);
+    if (c.rewritten) {
+      EXPECT_NE(ReadBytes(box.dataPath()), before);
+      EXPECT_EQ(box.plaintext(), info.ToJsonText());
+    }
+  }
 }
 
 TEST(AppInfoStart, OutageMarksComeBackFromTheStoredOutageEntriesAtLoad) {

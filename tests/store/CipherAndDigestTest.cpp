@@ -88,6 +88,13 @@ TEST(StateCipher, RoundTripsAndRejectsAnotherKey) {
   EXPECT_TRUE(!wrong || *wrong != plain);
   EXPECT_FALSE(mine.decrypt(encrypted->left(15), &error));
   EXPECT_FALSE(error.isEmpty());
+  // Decrypted in the ciphertext's own buffer: the same plaintext, the same failures.
+  EXPECT_EQ(mine.decryptInPlace(*encrypted), plain);
+  const auto wrongInPlace = other.decryptInPlace(*encrypted);
+  EXPECT_EQ(wrongInPlace.has_value(), wrong.has_value());
+  QString inPlaceError;
+  EXPECT_FALSE(mine.decryptInPlace(encrypted->left(15), &inPlaceError));
+  EXPECT_EQ(inPlaceError, error);
 }
 
 TEST(StateCipher, LegacySaltIsAsciiWithQuestionMarksForOtherCharacters) {
@@ -122,10 +129,13 @@ TEST(StateCipher, Base64ReadsEveryTextAsTheStrictReaderDoes) {
   }
   for (const QByteArray& text : texts) {
     const auto expected = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    const auto got = StateCipher::fromBase64(text);
-    ASSERT_EQ(got.has_value(), bool(expected)) << text.toStdString();
-    if (got) {
-      EXPECT_EQ(*got, expected.decoded) << text.toStdString();
+    // Decoded in a buffer of its own, and in the text's own buffer.
+    QByteArray own(text.constData(), text.size());
+    for (const auto& got : {StateCipher::fromBase64(text), StateCipher::fromBase64InPlace(std::move(own))}) {
+      ASSERT_EQ(got.has_value(), bool(expected)) << text.toStdString();
+      if (got) {
+        EXPECT_EQ(*got, expected.decoded) << text.toStdString();
+      }
     }
   }
   for (int n = 0; n < 40; ++n) {

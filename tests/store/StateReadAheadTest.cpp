@@ -3,7 +3,10 @@
 // so a file replaced or damaged in between is read as it is now.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "StoreFixtures.h"
+#include "net/JsonFields.h"
 
 namespace {
 
@@ -125,4 +128,44 @@ TEST(StateReadAhead, AStartAfterTheReadAheadLoadsWhatAStartWithoutItLoads) {
   EXPECT_EQ(with, without);
   EXPECT_EQ(AppInfo::Files().LogKeyAndDat(), logWithout);
   EXPECT_EQ(AppInfo::instance().SessionId, GoldenRecord().SessionId);
+}
+
+// The problems of a state read on the worker are reported by the start that
+// takes it, on its thread, as a start that reads the file itself reports them.
+TEST(StateReadAhead, TheReadingProblemsOfTheStateReadAheadAreReportedByTheStart) {
+  ManualClockScope clock;
+  StoreSandbox box;
+  box.writeKey(box.keyPath(), FixtureKey());
+  QByteArray text = GoldenRecord().ToJsonText();
+  ASSERT_TRUE(text.contains("\"IntervalAuthConfirmTime\":300"));
+  ASSERT_TRUE(text.contains("\"IsDisplayedDetailHint\":"));
+  text.replace("\"IntervalAuthConfirmTime\":300", "\"IntervalAuthConfirmTime\":\"often\"");
+  text.replace("\"IsDisplayedDetailHint\":", "\"IsDisplayedDetailHint\":[],\"_\":");
+  const QByteArray file = StateCipher::toBase64(StateCipher::derive(FixtureKey()).encrypt(text).value());
+
+  QStringList lines;
+  QList<std::thread::id> threads;
+  Json::SetIssueSink([&](const QString& line) {
+    lines << line;
+    threads << std::this_thread::get_id();
+  });
+  struct SinkReset {
+    ~SinkReset() { Json::SetIssueSink(nullptr); }
+  } sinkReset;
+
+  WriteBytes(box.dataPath(), file);
+  box.start();
+  const QStringList without = lines;
+  lines.clear();
+  AppInfo::Unload();
+  WriteBytes(box.dataPath(), file);  // the start above wrote the state back without the problems
+  AppInfo::ReadAhead();
+  const AppInfo& state = AppInfo::instance();
+
+  EXPECT_EQ(without.size(), 2) << without.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(lines, without);
+  for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(state.IntervalAuthConfirmTime, AppInfo().IntervalAuthConfirmTime);
+  EXPECT_EQ(state.SessionId, GoldenRecord().SessionId);
+  EXPECT_FALSE(ReadBytes(box.dataPath()) == file);  // written again without them
 }
