@@ -317,8 +317,10 @@ void DevService::SeedSample(const QDateTime& now) {
   // entered; each seat also has a drink to exchange, and a ticket-face text.
   {
     QJsonObject t = performance(107, "テッセラ 劇団公演「青い鳥」", "紀伊國屋ホール", day(now), "S1007");
-    t["open_time"] = "18:00";
-    t["start_time"] = "18:30";
+    // Later today than the evening concert whatever the hour of the seed,
+    // so today's performances keep their order on the list.
+    t["open_time"] = hm24(now, now.addSecs(4 * 3600 + 1800));
+    t["start_time"] = hm24(now, now.addSecs(5 * 3600));
     t["admission_start_time"] = "00:00";
     t["admission_end_time"] = "23:59";
     t["admission_type"] = 2;
@@ -448,8 +450,9 @@ void DevService::SeedSample(const QDateTime& now) {
   // so its popup can be opened whenever the sample is seeded.
   {
     QJsonObject t = performance(120, "テッセラ FC ホーム最終戦", "国立競技場", day(now), "S1020");
-    t["open_time"] = "17:00";
-    t["start_time"] = "19:00";
+    // The last of today's performances on the list, at any hour of the seed.
+    t["open_time"] = hm24(now, now.addSecs(4 * 3600));
+    t["start_time"] = hm24(now, now.addSecs(6 * 3600));
     t["admission_start_time"] = "00:00";
     t["admission_end_time"] = "23:59";
     t["admission_link"] = "1";
