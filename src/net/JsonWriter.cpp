@@ -132,9 +132,17 @@ void Writer::utf16Text(const char16_t* text, size_t length) {
     } else if (isHigh(c) || isLow(c)) {
       *out++ = '?';
     } else {
-      *out++ = char(0xE0 | (c >> 12));
-      *out++ = char(0x80 | ((c >> 6) & 0x3F));
-      *out++ = char(0x80 | (c & 0x3F));
+      // A run of three-byte characters (kana, kanji, full-width forms) in one go.
+      char16_t u = c;
+      for (;;) {
+        *out++ = char(0xE0 | (u >> 12));
+        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+        *out++ = char(0x80 | (u & 0x3F));
+        if (p + 1 == end) break;
+        u = p[1];
+        if (u < 0x800 || isHigh(u) || isLow(u)) break;
+        ++p;
+      }
     }
   }
   *out++ = '"';

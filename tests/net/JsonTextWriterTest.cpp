@@ -60,6 +60,9 @@ TEST(JsonTextWriter, WritesTheSameBytesAsTheUtf8CopyDid) {
       {"two high surrogates then a low", units({0xD83C, 0xD83C, 0xDFAB})},
       {"low surrogate alone", units({u'x', 0xDFAB, u'y'})},
       {"low before high", units({0xDFAB, 0xD83C})},
+      {"a run of three-byte units into a pair", units({u'公', 0x800, 0xD7FF, 0xE000, 0xFFFF, 0xD83C, 0xDFAB})},
+      {"a run of three-byte units into lone surrogates", units({u'公', u'演', 0xDFAB, u'公', 0xD83C})},
+      {"a run of three-byte units into two-byte and ASCII units", units({u'公', u'演', 0x7FF, u'公', u'"', u'公'})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
