@@ -90,19 +90,11 @@ bool StateCipher::encryptInto(QByteArrayView plain, QByteArray& out) const {
 }
 
 std::optional<QByteArray> StateCipher::decrypt(QByteArrayView cipher, QString* error) const {
-  auto fail = [&](const char* why) -> std::optional<QByteArray> {
-    if (error) *error = QString::fromLatin1(why);
-    return std::nullopt;
-  };
-  if (cipher.isEmpty() || cipher.size() % 16 != 0)
-    return fail("CryptographicException: the ciphertext is not a whole number of blocks");
-  CtxPtr ctx(EVP_CIPHER_CTX_new());
-  QByteArray out;
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) != 1)
-    return fail("CryptographicException: the cipher could not be set up");
-  if (!runCipher(ctx.get(), cipher, out))
-    return fail("CryptographicException: padding is invalid (wrong key or damaged file)");
-  return out;
+  // One buffer with room for the cipher's last block, decrypted where it is.
+  QByteArray buffer;
+  buffer.reserve(cipher.size() + EVP_MAX_BLOCK_LENGTH);
+  buffer.append(cipher);
+  return decryptInPlace(std::move(buffer), error);
 }
 
 std::optional<QByteArray> StateCipher::decryptInPlace(QByteArray cipher, QString* error) const {
