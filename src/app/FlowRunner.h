@@ -41,7 +41,9 @@ class FlowRunner : public QObject {
   Q_OBJECT
  public:
   static constexpr int FailureExitCode = 3;
-  static constexpr qint64 DefaultTimeoutMs = 5000;
+  // Long enough for a loaded machine running many flows at once to start
+  // the app and reach its server; a step ends as soon as what it waits for is there.
+  static constexpr qint64 DefaultTimeoutMs = 15000;
 
   // The steps of a flow file: a JSON array of steps, or an object whose
   // "steps" holds them (its other keys are settings of the test harness).
