@@ -4,14 +4,97 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "core/JaPhraseBreak.h"
 #include "core/LanguageContoller.h"
 #include "store/StateCipher.h"
 
+namespace {
+
+// Builds with a sanitizer keep a heap of their own, which this leaves alone.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSystemHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSystemHeap = false;
+#else
+constexpr bool kSystemHeap = true;
+#endif
+#else
+constexpr bool kSystemHeap = true;
+#endif
+
+constexpr std::uintptr_t kPageBytes = 4096;
+constexpr std::uintptr_t kLargePageBytes = std::uintptr_t(2) << 20;
+// Blocks from this size on get a mapping of their own (a window's pixels
+// stay below it).
+constexpr int kMappedBlockBytes = 4 << 20;
+// Larger than any block the heap holds free before main, smaller than one
+// that gets a mapping: asking for it makes the heap grow.
+constexpr std::size_t kGrowingBlockBytes = std::size_t(2) << 20;
+// glibc's own padding of each growth.
+constexpr int kDefaultTopPadBytes = 128 << 10;
+
+std::uintptr_t RoundDown(std::uintptr_t at, std::uintptr_t unit) { return at & ~(unit - 1); }
+std::uintptr_t RoundUp(std::uintptr_t at, std::uintptr_t unit) { return RoundDown(at + unit - 1, unit); }
+
+}  // namespace
+
 bool StartupWarmUp::MarkMainThread() { return QThread::currentThread() != nullptr; }
 
+StartupWarmUp::HeapRange StartupWarmUp::GrowHeap() {
+#if defined(__GLIBC__)
+  if (!kSystemHeap) return {};
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, int(2 * HeapAheadBytes));
+  // The free top of the heap is where the next blocks come from; the heap
+  // grows by the padding on top of the block that does not fit.
+  const std::size_t top = mallinfo2().keepcost;
+  auto* const end = static_cast<char*>(sbrk(0));
+  if (end == reinterpret_cast<char*>(-1) || top >= HeapAheadBytes) return {};
+  mallopt(M_TOP_PAD, int(HeapAheadBytes - kGrowingBlockBytes));
+  // volatile: a block freed unused would otherwise be left out by the compiler.
+  void* volatile block = std::malloc(kGrowingBlockBytes);
+  std::free(block);
+  mallopt(M_TOP_PAD, kDefaultTopPadBytes);
+  auto* const grown = static_cast<char*>(sbrk(0));
+  // A heap that could not grow in place has its blocks elsewhere.
+  if (grown <= end) return {};
+  const auto begin = reinterpret_cast<std::uintptr_t>(end - top);
+  const auto largeBegin = RoundUp(begin, kLargePageBytes);
+  const auto largeEnd = RoundDown(reinterpret_cast<std::uintptr_t>(grown), kLargePageBytes);
+  if (largeEnd <= largeBegin) return {end - top, grown};
+  // The growth's whole large pages; the part above the last one is left to
+  // be mapped when it is first used, after the start-up.
+  madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+  return {end - top, reinterpret_cast<char*>(largeEnd)};
+#else
+  return {};
+#endif
+}
+
+// One write per page that adds nothing: the page is mapped for writing and
+// keeps its bytes, whatever another thread writes into it meanwhile.
+void StartupWarmUp::TouchPages(HeapRange range) {
+  if (!range.begin) return;
+  const auto end = reinterpret_cast<std::uintptr_t>(range.end);
+  for (auto at = RoundUp(reinterpret_cast<std::uintptr_t>(range.begin), kPageBytes); at < end; at += kPageBytes)
+    __atomic_fetch_add(reinterpret_cast<unsigned char*>(at), 0, __ATOMIC_RELAXED);
+}
+
 StartupWarmUp::StartupWarmUp()
-    : crypto_([] {
+    : heap_([range = GrowHeap()] { TouchPages(range); }),
+      crypto_([] {
         StateCipher::WarmUp();
         JaPhraseBreak::instance();
       }),
@@ -19,7 +102,15 @@ StartupWarmUp::StartupWarmUp()
   LanguageContoller::ReadAhead();
 }
 
+void StartupWarmUp::FirstFrameShown() {
+#if defined(__GLIBC__)
+  // glibc's own limit: eight heaps per processor.
+  if (kSystemHeap) mallopt(M_ARENA_MAX, int(std::max(1u, std::thread::hardware_concurrency()) * 8));
+#endif
+}
+
 StartupWarmUp::~StartupWarmUp() {
+  if (heap_.joinable()) heap_.join();
   if (crypto_.joinable()) crypto_.join();
   if (fonts_.joinable()) fonts_.join();
 }

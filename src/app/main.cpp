@@ -285,8 +285,10 @@ int main(int argc, char** argv) {
   controller.Start();
   // What the first frame does not need: the listener for links handed over
   // by a second start, the system's network information (the bar shows at
-  // once if there is no network) and the requests of the first scene.
-  controller.WhenFirstFrameShown([&links] {
+  // once if there is no network) and the requests of the first scene; threads
+  // started from then on get heaps of their own.
+  controller.WhenFirstFrameShown([&links, &warmUp] {
+    warmUp.FirstFrameShown();
     links.Listen();
     PlatformBackend::LoadNetworkInformation();
     NetworkCheckController::instance().Check();

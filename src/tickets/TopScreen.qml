@@ -43,10 +43,15 @@ B.ScreenTop {
         header: Column {
             width: list.width
             Item { width: 1; height: 24 }
-            TopNewsArea {
+            // Made once there is news to show.
+            Loader {
                 width: list.width
-                visible: topScreen.newsVisible && !topScreen.isUsed
-                host: topScreen
+                active: topScreen.newsVisible && !topScreen.isUsed
+                visible: active
+                sourceComponent: TopNewsArea {
+                    width: list.width
+                    host: topScreen
+                }
             }
             Item {
                 width: list.width

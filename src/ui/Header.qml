@@ -57,13 +57,10 @@ B.Header {
             rotation: 45
             color: "#0074BE"
         }
-        Canvas {
+        B.RoundedFill {
             x: 60; y: 28; width: 20; height: 20
-            onPaint: {
-                var c = getContext("2d");
-                c.fillStyle = "#FFFFFF";
-                c.beginPath(); c.moveTo(0, 4); c.lineTo(18, 2); c.lineTo(10, 18); c.closePath(); c.fill();
-            }
+            color: "#FFFFFF"
+            points: [Qt.point(0, 4), Qt.point(18, 2), Qt.point(10, 18)]
         }
         MouseArea { anchors.fill: parent; onClicked: root.ReloadTap() }
     }
@@ -99,7 +96,8 @@ B.Header {
             id: barText
             anchors.centerIn: parent
             textFormat: Text.PlainText
-            text: root.networkBarText
+            // Laid out only while the bar shows.
+            text: parent.visible ? root.networkBarText : ""
             color: "#FFFFFF"
             font.family: "Noto Sans CJK JP"
             font.pixelSize: 24
@@ -120,7 +118,7 @@ B.Header {
             id: accidentText
             anchors.centerIn: parent
             textFormat: Text.PlainText
-            text: root.accidentBarText
+            text: parent.visible ? root.accidentBarText : ""
             color: "#FFFFFF"
             font.family: "Noto Sans CJK JP"
             font.pixelSize: 24

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QQuickWindow>
 #include <QtMath>
 
@@ -71,6 +72,13 @@ void RoundedFill::paint(QPainter* painter) {
   const QRectF r = boundingRect();
   if (r.isEmpty()) return;
   painter->setRenderHint(QPainter::Antialiasing);
+  if (!points_.isEmpty()) {
+    QPainterPath polygon;
+    polygon.addPolygon(QPolygonF(points_));
+    polygon.closeSubpath();
+    painter->fillPath(polygon, color_);
+    return;
+  }
   const QPainterPath outer = outline(r, radius_, squareBottom_);
   const double border = std::clamp(borderWidth_, 0.0, std::min(r.width(), r.height()) / 2);
   if (border <= 0 || borderColor_.alpha() == 0) {

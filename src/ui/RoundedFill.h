@@ -5,8 +5,13 @@
 // property or its size changes. Scaled, the software renderer draws a Rectangle with a radius
 // in pieces that leave seams between them, and a Rectangle turned to avoid
 // that is painted afresh, into a new image, on every frame.
+// Given points, it fills the polygon through them instead (in the item's own
+// coordinates; radius and border then have no part): a small mark such as an
+// arrowhead, without a canvas and its script context.
 
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +24,7 @@ class RoundedFill : public QQuickPaintedItem {
   Q_PROPERTY(double borderWidth READ borderWidth WRITE setBorderWidth NOTIFY changed)
   // Only the upper corners are round (a band across the top of a card).
   Q_PROPERTY(bool squareBottom READ squareBottom WRITE setSquareBottom NOTIFY changed)
+  Q_PROPERTY(QList<QPointF> points READ points WRITE setPoints NOTIFY changed)
  public:
   explicit RoundedFill(QQuickItem* parent = nullptr);
 
@@ -34,6 +40,8 @@ class RoundedFill : public QQuickPaintedItem {
   void setBorderWidth(double w) { set(borderWidth_, w); }
   bool squareBottom() const { return squareBottom_; }
   void setSquareBottom(bool square) { set(squareBottom_, square); }
+  const QList<QPointF>& points() const { return points_; }
+  void setPoints(const QList<QPointF>& points) { set(points_, points); }
 
  Q_SIGNALS:
   void changed();
@@ -61,4 +69,5 @@ class RoundedFill : public QQuickPaintedItem {
   QColor borderColor_ = Qt::transparent;
   double borderWidth_ = 0;
   bool squareBottom_ = false;
+  QList<QPointF> points_;
 };

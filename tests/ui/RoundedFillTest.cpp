@@ -69,6 +69,19 @@ TEST(RoundedFill, PaintsCutCornersAFilledInsideAndABorderRing) {
   }
 }
 
+TEST(RoundedFill, GivenPointsItFillsThePolygonThroughThemInstead) {
+  RoundedFill fill;
+  fill.setSize(QSizeF(20, 20));
+  fill.setRadius(8);  // no part in a polygon
+  fill.setColor(Qt::white);
+  fill.setPoints({QPointF(0, 4), QPointF(18, 2), QPointF(10, 18)});
+  const QImage image = painted(fill);
+  EXPECT_EQ(QColor(image.pixel(10, 8)), QColor(Qt::white));  // inside the arrowhead
+  EXPECT_EQ(qAlpha(image.pixel(2, 16)), 0);                  // left of its lower point
+  EXPECT_EQ(qAlpha(image.pixel(18, 16)), 0);                 // right of it
+  EXPECT_EQ(qAlpha(image.pixel(10, 0)), 0);                  // above its upper edge
+}
+
 TEST(RoundedFill, ItsImageHasTheSizeItTakesOnScreen) {
   QQmlEngine engine;
   QQmlComponent component(&engine);
