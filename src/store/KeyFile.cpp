@@ -1,6 +1,6 @@
 #include "store/KeyFile.h"
 
-#include <openssl/rand.h>
+#include "store/CryptoLibrary.h"
 
 #include "BuildSettings.h"
 
@@ -54,7 +54,7 @@ int16_t ShiftB() {
 
 QString RandomUuid() {
   unsigned char b[16];
-  if (RAND_bytes(b, sizeof b) != 1) qFatal("no cryptographic random source");
+  if (Crypto().RAND_bytes(b, sizeof b) != 1) qFatal("no cryptographic random source");
   b[6] = (b[6] & 0x0F) | 0x40;  // version 4
   b[8] = (b[8] & 0x3F) | 0x80;  // RFC 4122 variant
   const QByteArray hex = QByteArray(reinterpret_cast<const char*>(b), 16).toHex();

@@ -1,6 +1,6 @@
 #include "store/StateCipher.h"
 
-#include <openssl/evp.h>
+#include "store/CryptoLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 namespace {
 
 struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+  void operator()(EVP_CIPHER_CTX* ctx) const { Crypto().EVP_CIPHER_CTX_free(ctx); }
 };
 using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
@@ -38,8 +38,8 @@ bool runCipherInPlace(EVP_CIPHER_CTX* ctx, QByteArray& inout) {
   auto* data = reinterpret_cast<unsigned char*>(inout.data());
   int written = 0;
   int tail = 0;
-  if (EVP_CipherUpdate(ctx, data, &written, data, int(size)) != 1) return false;
-  if (EVP_CipherFinal_ex(ctx, data + written, &tail) != 1) return false;
+  if (Crypto().EVP_CipherUpdate(ctx, data, &written, data, int(size)) != 1) return false;
+  if (Crypto().EVP_CipherFinal_ex(ctx, data + written, &tail) != 1) return false;
   inout.resize(written + tail);
   return true;
 }
@@ -49,10 +49,10 @@ bool runCipher(EVP_CIPHER_CTX* ctx, QByteArrayView in, QByteArray& out) {
   auto* dst = reinterpret_cast<unsigned char*>(out.data());
   int written = 0;
   int tail = 0;
-  if (EVP_CipherUpdate(ctx, dst, &written, reinterpret_cast<const unsigned char*>(in.data()),
+  if (Crypto().EVP_CipherUpdate(ctx, dst, &written, reinterpret_cast<const unsigned char*>(in.data()),
                        int(in.size())) != 1)
     return false;
-  if (EVP_CipherFinal_ex(ctx, dst + written, &tail) != 1) return false;
+  if (Crypto().EVP_CipherFinal_ex(ctx, dst + written, &tail) != 1) return false;
   out.resize(written + tail);
   return true;
 }
@@ -69,11 +69,11 @@ StateCipher StateCipher::derive(const KeyMaterial& material, SaltEncoding salt) 
   const QByteArray saltBytes =
       salt == SaltEncoding::Utf8 ? material.salt.toUtf8() : asciiBytes(material.salt);
   unsigned char out[KeyBytes + IvBytes] = {};
-  PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
+  Crypto().PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
                     reinterpret_cast<const unsigned char*>(saltBytes.constData()), saltBytes.size(),
-                    Pbkdf2Iterations, EVP_sha1(), int(sizeof out), out);
+                    Pbkdf2Iterations, Crypto().EVP_sha1(), int(sizeof out), out);
   StateCipher cipher(out, out + KeyBytes);
-  OPENSSL_cleanse(out, sizeof out);
+  Crypto().OPENSSL_cleanse(out, sizeof out);
   return cipher;
 }
 
@@ -84,8 +84,8 @@ std::optional<QByteArray> StateCipher::encrypt(QByteArrayView plain) const {
 }
 
 bool StateCipher::encryptInto(QByteArrayView plain, QByteArray& out) const {
-  CtxPtr ctx(EVP_CIPHER_CTX_new());
-  return ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) == 1 &&
+  CtxPtr ctx(Crypto().EVP_CIPHER_CTX_new());
+  return ctx && Crypto().EVP_EncryptInit_ex(ctx.get(), Crypto().EVP_aes_256_cbc(), nullptr, key_, iv_) == 1 &&
          runCipher(ctx.get(), plain, out);
 }
 
@@ -104,8 +104,8 @@ std::optional<QByteArray> StateCipher::decryptInPlace(QByteArray cipher, QString
   };
   if (cipher.isEmpty() || cipher.size() % 16 != 0)
     return fail("CryptographicException: the ciphertext is not a whole number of blocks");
-  CtxPtr ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key_, iv_) != 1)
+  CtxPtr ctx(Crypto().EVP_CIPHER_CTX_new());
+  if (!ctx || Crypto().EVP_DecryptInit_ex(ctx.get(), Crypto().EVP_aes_256_cbc(), nullptr, key_, iv_) != 1)
     return fail("CryptographicException: the cipher could not be set up");
   if (!runCipherInPlace(ctx.get(), cipher))
     return fail("CryptographicException: padding is invalid (wrong key or damaged file)");
@@ -131,7 +131,7 @@ void StateCipher::toBase64Into(QByteArrayView bytes, QByteArray& out) {
     return;
   }
   out.resize(4 * ((bytes.size() + 2) / 3));
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+  const int n = Crypto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   out.resize(n);
 }
@@ -232,10 +232,10 @@ constexpr qsizetype kSlice = 48 * 1024;
 StateTextEncoder::StateTextEncoder(const StateCipher& cipher, QByteArray& out)
     : ctx_(std::make_unique<Ctx>()), out_(out) {
   out_.resize(0);
-  ctx_->ctx.reset(EVP_CIPHER_CTX_new());
+  ctx_->ctx.reset(Crypto().EVP_CIPHER_CTX_new());
   ctx_->slice = std::make_unique<unsigned char[]>(kSlice + EVP_MAX_BLOCK_LENGTH);
   ok_ = ctx_->ctx &&
-        EVP_EncryptInit_ex(ctx_->ctx.get(), EVP_aes_256_cbc(), nullptr, cipher.key_, cipher.iv_) == 1;
+        Crypto().EVP_EncryptInit_ex(ctx_->ctx.get(), Crypto().EVP_aes_256_cbc(), nullptr, cipher.key_, cipher.iv_) == 1;
 }
 
 StateTextEncoder::~StateTextEncoder() = default;
@@ -249,7 +249,7 @@ bool StateTextEncoder::add(QByteArrayView piece) {
   for (qsizetype at = 0; ok_ && at < piece.size(); at += kSlice) {
     const int size = int(std::min(kSlice, piece.size() - at));
     int written = 0;
-    ok_ = EVP_EncryptUpdate(ctx_->ctx.get(), ctx_->slice.get(), &written, in + at, size) == 1;
+    ok_ = Crypto().EVP_EncryptUpdate(ctx_->ctx.get(), ctx_->slice.get(), &written, in + at, size) == 1;
     if (ok_) encode(ctx_->slice.get(), written);
   }
   return ok_;
@@ -257,13 +257,13 @@ bool StateTextEncoder::add(QByteArrayView piece) {
 
 bool StateTextEncoder::finish() {
   int tail = 0;
-  ok_ = ok_ && EVP_EncryptFinal_ex(ctx_->ctx.get(), ctx_->slice.get(), &tail) == 1;
+  ok_ = ok_ && Crypto().EVP_EncryptFinal_ex(ctx_->ctx.get(), ctx_->slice.get(), &tail) == 1;
   if (!ok_) return false;
   encode(ctx_->slice.get(), tail);
   if (carried_ > 0) {  // the last group, padded with '='
     const qsizetype at = out_.size();
     out_.resize(at + 4);
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, carry_, carried_);
+    Crypto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, carry_, carried_);
     carried_ = 0;
   }
   return true;
@@ -273,7 +273,7 @@ void StateTextEncoder::encode(const unsigned char* bytes, qsizetype size) {
   const auto put = [this](const unsigned char* from, qsizetype n) {  // n: a multiple of 3, or the end
     const qsizetype at = out_.size();
     out_.resize(at + (n + 2) / 3 * 4);
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, from, int(n));
+    Crypto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out_.data()) + at, from, int(n));
   };
   // First the group left short by the last call.
   while (carried_ > 0 && carried_ < 3 && size > 0) {
