@@ -38,9 +38,9 @@ constexpr std::uintptr_t kLargePageBytes = std::uintptr_t(2) << 20;
 // Blocks from this size on get a mapping of their own (a window's pixels
 // stay below it).
 constexpr int kMappedBlockBytes = 4 << 20;
-// Larger than any block the heap holds free before main, smaller than one
-// that gets a mapping: asking for it makes the heap grow.
-constexpr std::size_t kGrowingBlockBytes = std::size_t(2) << 20;
+// Room between the heap's end and the first large page of the start-up: the
+// heap grows by a block that reaches into it.
+constexpr std::uintptr_t kLeastFillerBytes = 64 << 10;
 // glibc's own padding of each growth.
 constexpr int kDefaultTopPadBytes = 128 << 10;
 
@@ -58,26 +58,40 @@ StartupWarmUp::HeapRange StartupWarmUp::GrowHeap() {
   mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
   mallopt(M_TRIM_THRESHOLD, int(2 * HeapAheadBytes));
   // The free top of the heap is where the next blocks come from; the heap
-  // grows by the padding on top of the block that does not fit.
+  // grows by the padding on top of a block that does not fit into it.
   const std::size_t top = mallinfo2().keepcost;
   auto* const end = static_cast<char*>(sbrk(0));
   if (end == reinterpret_cast<char*>(-1) || top >= HeapAheadBytes) return {};
-  mallopt(M_TOP_PAD, int(HeapAheadBytes - kGrowingBlockBytes));
+  const auto topBegin = reinterpret_cast<std::uintptr_t>(end - top);
+  // The start-up's blocks come from the large pages, from the first whole one
+  // above the heap's end; nothing is written into one before it is marked
+  // (a page written first makes the rest of it small pages).
+  const auto largeBegin = RoundUp(reinterpret_cast<std::uintptr_t>(end) + kLeastFillerBytes, kLargePageBytes);
+  mallopt(M_TOP_PAD, int(HeapAheadBytes));
   // volatile: a block freed unused would otherwise be left out by the compiler.
-  void* volatile block = std::malloc(kGrowingBlockBytes);
+  void* volatile block = std::malloc(top + kLeastFillerBytes / 2);
   std::free(block);
   mallopt(M_TOP_PAD, kDefaultTopPadBytes);
   auto* const grown = static_cast<char*>(sbrk(0));
   // A heap that could not grow in place has its blocks elsewhere.
   if (grown <= end) return {};
-  const auto begin = reinterpret_cast<std::uintptr_t>(end - top);
-  const auto largeBegin = RoundUp(begin, kLargePageBytes);
   const auto largeEnd = RoundDown(reinterpret_cast<std::uintptr_t>(grown), kLargePageBytes);
   if (largeEnd <= largeBegin) return {end - top, grown};
   // The growth's whole large pages; the part above the last one is left to
   // be mapped when it is first used, after the start-up.
   madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-  return {end - top, reinterpret_cast<char*>(largeEnd)};
+  // The free top below the first large page is taken by one block that
+  // nothing writes into (its pages are never mapped), so the blocks that
+  // follow come from the large pages: a few page faults instead of hundreds.
+  // A block is the size it is asked for plus its size field; it starts after
+  // the size fields of the top it is cut from.
+  void* filler = std::malloc(largeBegin - topBegin - sizeof(std::size_t));
+  if (filler != reinterpret_cast<void*>(topBegin + 2 * sizeof(std::size_t))) {
+    // It came from elsewhere: the top's small pages are written into too.
+    std::free(filler);
+    return {end - top, reinterpret_cast<char*>(largeEnd)};
+  }
+  return {reinterpret_cast<char*>(largeBegin), reinterpret_cast<char*>(largeEnd), filler};
 #else
   return {};
 #endif
@@ -93,16 +107,19 @@ void StartupWarmUp::TouchPages(HeapRange range) {
 }
 
 StartupWarmUp::StartupWarmUp()
-    : heap_([range = GrowHeap()] { TouchPages(range); }),
-      crypto_([] {
-        StateCipher::WarmUp();
-        JaPhraseBreak::instance();
-      }),
-      fonts_([] { FcInit(); }) {
+    : heap_([range = heapAhead_] { TouchPages(range); }), fonts_([] { FcInit(); }) {
   LanguageContoller::ReadAhead();
+  // Last: opening the crypto library holds the program loader, which a new
+  // thread needs as well.
+  crypto_ = std::thread([] {
+    StateCipher::WarmUp();
+    JaPhraseBreak::instance();
+  });
 }
 
 void StartupWarmUp::FirstFrameShown() {
+  std::free(heapAhead_.filler);
+  heapAhead_.filler = nullptr;
 #if defined(__GLIBC__)
   // glibc's own limit: eight heaps per processor.
   if (kSystemHeap) mallopt(M_ARENA_MAX, int(std::max(1u, std::thread::hardware_concurrency()) * 8));

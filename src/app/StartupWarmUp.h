@@ -10,12 +10,18 @@
 // The heap of the start-up is mapped ahead as well. The first write to a
 // fresh page stops the writing thread for a page fault, and the objects,
 // texts, font tables, state and window buffer of the first frame are a few
-// thousand of them. So the heap grows once, by HeapAheadBytes, in large pages
-// where the system has them, and a worker writes into each page once (adding
-// nothing, so what a page holds stays as it is): the main thread and the
-// start-up's workers find the pages mapped. Until the first frame every thread
-// takes its blocks from that heap; large blocks come from it rather than from
-// fresh mappings, and it keeps what it has grown to.
+// thousand small pages. So the heap grows once, by HeapAheadBytes, and the
+// start-up's blocks come from its whole large pages (where the system has
+// them: a page fault each, not one per small page): the free space below the
+// first of them is held by one block, never written into, until the first
+// frame. A worker writes into each page once (adding nothing, so what a page
+// holds stays as it is), and the main thread and the start-up's workers find
+// the pages mapped. Until the first frame every thread takes its blocks from
+// that heap; large blocks come from it rather than from fresh mappings, and it
+// keeps what it has grown to.
+//
+// The crypto library is opened by the last worker to start: while a library
+// is being opened, starting a thread waits for it.
 
 #include <cstddef>
 #include <thread>
@@ -28,7 +34,8 @@ class StartupWarmUp {
   StartupWarmUp(const StartupWarmUp&) = delete;
   StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
-  // Threads started from now on get heaps of their own again.
+  // Threads started from now on get heaps of their own again, and the block
+  // below the large pages is given back.
   void FirstFrameShown();
 
   static constexpr std::size_t HeapAheadBytes = std::size_t(12) << 20;
@@ -36,6 +43,8 @@ class StartupWarmUp {
   struct HeapRange {
     char* begin = nullptr;
     char* end = nullptr;
+    // The block that keeps the start-up's blocks off the pages below them.
+    void* filler = nullptr;
   };
   // Writes into every page that starts in the range, each byte keeping its
   // value, also while other threads write into the same pages.
@@ -49,6 +58,7 @@ class StartupWarmUp {
   // thread; this asks on the constructing thread before any worker starts.
   static bool MarkMainThread();
   [[maybe_unused]] bool mainThreadMarked_ = MarkMainThread();
+  HeapRange heapAhead_ = GrowHeap();
   std::thread heap_;
   std::thread crypto_;
   std::thread fonts_;
