@@ -183,8 +183,7 @@ class Table {
       // the call through `write` (which does the same).
       const Field<R>& field = fields_[i];
       if (field.text) {
-        const QString& text = record.*(field.text);
-        writer.Utf16String(reinterpret_cast<const char16_t*>(text.constData()), static_cast<size_t>(text.size()));
+        writer.Text(record.*(field.text));
       } else if (field.number) {
         writer.Int(record.*(field.number));
       } else if (field.flag) {
@@ -231,7 +230,7 @@ struct Codec<bool> {
 template <>
 struct Codec<QString> {
   static void write(const QString& value, Writer& w) {
-    w.Utf16String(reinterpret_cast<const char16_t*>(value.constData()), static_cast<size_t>(value.size()));
+    w.Text(value);
   }
 };
 

@@ -77,6 +77,22 @@ void Writer::grow(size_t bytes) {
   limitEnd(bytes);
 }
 
+void Writer::repeatedText(const QString& text) {
+  const QChar* units = text.constData();
+  Written& slot = written_[(reinterpret_cast<std::uintptr_t>(units) >> 4) % written_.size()];
+  if (slot.text.constData() == units && slot.text.size() == text.size()) {
+    room(slot.bytes);
+    std::memcpy(at_, out_.data_ + slot.at, slot.bytes);
+    at_ += slot.bytes;
+    return;
+  }
+  const size_t at = used();
+  utf16Text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(text.size()));
+  slot.text = text;
+  slot.at = at;
+  slot.bytes = used() - at;
+}
+
 void Writer::utf16Text(const char16_t* text, size_t length) {
   // At most 6 bytes per unit (\u00XX; a unit takes at most 3 bytes of UTF-8
   // and a pair 4), and the two quotes.

@@ -10,8 +10,10 @@
 // what a save costs the main thread.
 
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -152,9 +154,34 @@ class Writer {
     }
     utf16Text(text, length);
   }
+  // A text of a record, as Utf16String writes it. A long text that is shared
+  // (the reader pools the texts that repeat: names, venues, notices) is
+  // encoded once per document; where it comes again, the bytes written the
+  // first time are copied. The writer holds the texts it remembers, so none
+  // of them can go and leave its place to another text meanwhile.
+  void Text(const QString& text) {
+    const qsizetype length = text.size();
+    if (length < RepeatUnits || text.isDetached()) {
+      Utf16String(reinterpret_cast<const char16_t*>(text.constData()), static_cast<size_t>(length));
+      return;
+    }
+    repeatedText(text);
+  }
+  // Texts shorter than this are encoded each time: looking them up would cost
+  // about as much.
+  static constexpr qsizetype RepeatUnits = 12;
 
  private:
   void utf16Text(const char16_t* text, size_t length);
+  void repeatedText(const QString& text);
+  // A text written in this document: where its bytes (quotes included) are.
+  struct Written {
+    QString text;
+    size_t at = 0;
+    size_t bytes = 0;
+  };
+  // Looked up by the text's address.
+  std::array<Written, 64> written_;
   void put(char c) {
     room(1);
     *at_++ = c;

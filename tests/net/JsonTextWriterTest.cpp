@@ -14,12 +14,19 @@ namespace {
 
 // A list of texts written both ways, in one array, so the separators between
 // values are part of what must match.
-std::pair<std::string, std::string> writeBothWays(const QStringList& texts) {
+// Told of the text a piece at a time, as the state's writer thread is.
+struct Pieces : Json::Progress {
+  void Written(const char*, size_t) override { ++count; }
+  int count = 0;
+};
+
+std::pair<std::string, std::string> writeBothWays(const QStringList& texts, Pieces* pieces = nullptr) {
   Json::TextBuffer direct;
   rapidjson::StringBuffer viaUtf8;
   rapidjson::Writer<rapidjson::StringBuffer> oldWriter(viaUtf8);
   {
     Json::Writer directWriter(direct);
+    if (pieces) directWriter.Watch(pieces, 1000);
     Json::Codec<QStringList>::write(texts, directWriter);
   }
   oldWriter.StartArray();
@@ -103,6 +110,35 @@ TEST(JsonTextWriter, ASpecialUnitAnywhereInARunOfAsciiWritesTheSameBytes) {
         const auto [direct, viaUtf8] = writeBothWays({text});
         ASSERT_EQ(direct, viaUtf8) << "length " << length << ", unit " << int(special) << " at " << at;
       }
+    }
+  }
+}
+
+TEST(JsonTextWriter, TextsThatRepeatWriteTheSameBytesEachTime) {
+  // Shared texts (as the reader pools them) come again and again, more of
+  // them than the writer remembers at once, beside copies of their own and
+  // short ones, while the buffer grows and is told of a piece at a time.
+  QStringList shared;
+  for (int i = 0; i < 300; ++i)
+    shared << QStringLiteral("ご来場の皆様へ：入場の際は本人確認書類をご用意ください（%1）").arg(i);
+  const QString literal = QStringLiteral("会場内での撮影・録音は禁止です。\"ご協力ください\"");
+  QRandomGenerator random(99);
+  QStringList texts;
+  for (int i = 0; i < 5000; ++i) {
+    switch (random.bounded(4)) {
+      case 0: texts << shared[random.bounded(int(shared.size()))]; break;
+      case 1: texts << literal; break;
+      case 2: texts << QString(shared[random.bounded(int(shared.size()))].data(), shared[0].size()); break;
+      default: texts << QStringLiteral("東京"); break;
+    }
+  }
+  for (bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "told of pieces" : "written whole");
+    Pieces pieces;
+    const auto [direct, viaUtf8] = writeBothWays(texts, watched ? &pieces : nullptr);
+    EXPECT_EQ(direct, viaUtf8);
+    if (watched) {
+      EXPECT_GT(pieces.count, 100);
     }
   }
 }
